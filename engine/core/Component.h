@@ -1,0 +1,98 @@
+// Components and behaviours. A component is data or machinery attached to a scene
+// object (a sprite, a collider, an audio channel); a behaviour is a component with the
+// per-frame and lifecycle hooks that game code overrides.
+//
+// Lifecycle of a behaviour (see World.h for where each runs in the frame):
+//   onCreate   once, when its object is first active in the hierarchy (for objects
+//              loaded from a scene file: after every object and field of the file exists)
+//   onEnable   every time it becomes active and enabled (right after onCreate the first time)
+//   onStart    once, before its first onUpdate
+//   onUpdate / onLateUpdate   every frame while active and enabled
+//   onDisable  when it stops being active and enabled (also before onDestroy)
+//   onDestroy  once, at the end of the frame it was destroyed in
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Handle.h"
+#include "engine/core/SceneObject.h"
+
+namespace bm {
+
+struct TypeInfo;
+template <class T>
+class Fields;  // field declarations, see Fields.h
+class Collider;
+
+class Component : public std::enable_shared_from_this<Component> {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  SceneObject* object() const { return object_; }
+  SceneObject& obj() const { return *object_; }
+  const TypeInfo* typeInfo() const { return type_; }  // set by the registry's factory
+  void setTypeInfo(const TypeInfo* t) { type_ = t; }
+  uint64_t id() const { return id_; }
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool e);
+  bool isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy() && !removed_; }
+  bool isRemoved() const { return removed_; }
+
+  template <class T>
+  T* getComponent() const { return object_->getComponent<T>(); }
+
+  std::weak_ptr<Component> weakSelf() { return weak_from_this(); }
+
+  // True for behaviours: the world calls the hooks below on them.
+  virtual bool isBehaviour() const { return false; }
+
+  // ---- hooks ----
+  virtual void onCreate() {}
+  virtual void onEnable() {}
+  virtual void onStart() {}
+  virtual void onUpdate() {}
+  virtual void onLateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  // The primary pointer pressed, dragged (held, every frame) and released on this
+  // object's collider (the release goes to the object that was pressed).
+  virtual void onPointerDown() {}
+  virtual void onPointerDrag() {}
+  virtual void onPointerUp() {}
+  // Contacts between this object's colliders and others': trigger contacts when either
+  // is a trigger, collision contacts otherwise.
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerStay(Collider&) {}
+  virtual void onTriggerExit(Collider&) {}
+  virtual void onCollisionEnter(Collider&) {}
+  virtual void onCollisionStay(Collider&) {}
+  virtual void onCollisionExit(Collider&) {}
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  SceneObject* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  uint64_t id_ = 0;
+  bool enabled_ = true;
+  bool removed_ = false;
+  bool created_ = false;    // onCreate has run
+  bool started_ = false;    // onStart has run
+  bool enabledNotified_ = false;  // onEnable delivered and not yet matched by onDisable
+};
+
+class Behaviour : public Component {
+ public:
+  bool isBehaviour() const override { return true; }
+};
+
+template <class T>
+Ref<T>::Ref(T* c) {
+  if (c) p_ = static_cast<Component*>(c)->weakSelf();
+}
+
+}  // namespace bm

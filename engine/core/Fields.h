@@ -1,0 +1,327 @@
+// Field declarations: each component type declares its public fields once
+//
+//   void Interactable::declareFields(Fields<Interactable>& f) {
+//     f.field("isAllowToDrag", &Interactable::isAllowToDrag)
+//      .field("tappingSound", &Interactable::tappingSound);
+//   }
+//
+// and that one list serves the scene loader, the content checker, probes, cloning and
+// the debug overlay. A field's kind follows from its member type; see FieldCodec.
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Math.h"
+
+namespace bm {
+
+using Json = nlohmann::json;
+
+// Asset types say how they are named in files by specialising this:
+//   template <> struct AssetTraits<AudioClip> { static constexpr const char* kind = "audio"; };
+template <class T>
+struct AssetTraits;
+
+// Enumerations used as fields specialise this with their member names, in order.
+template <class E>
+struct EnumNames;
+
+// What a field reader needs from whoever is reading a file: references, assets, and a
+// place to report what is wrong. Messages name only the problem; the reader adds the
+// file, object path and field.
+class FieldContext {
+ public:
+  virtual ~FieldContext() = default;
+  virtual SceneObject* resolveObject(const std::string& path) = 0;  // nullptr if none
+  virtual std::shared_ptr<const void> loadAsset(std::string_view kind, const std::string& name) = 0;
+  virtual void error(const std::string& message) = 0;
+};
+
+// ---- codecs: one per member type ----
+template <class T, class = void>
+struct FieldCodec;
+
+namespace detail {
+inline bool isNumber(const Json& j) { return j.is_number(); }
+std::string describe(const Json& j);  // short text of a JSON value, for messages
+}  // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+  static std::string kind() { return "bool"; }
+  static bool read(bool& v, const Json& j, FieldContext& c) {
+    if (!j.is_boolean()) return c.error("expected true or false, got " + detail::describe(j)), false;
+    v = j.get<bool>();
+    return true;
+  }
+  static Json write(const bool& v) { return v; }
+};
+
+template <>
+struct FieldCodec<int> {
+  static std::string kind() { return "int"; }
+  static bool read(int& v, const Json& j, FieldContext& c) {
+    if (!j.is_number_integer()) return c.error("expected an integer, got " + detail::describe(j)), false;
+    const auto x = j.get<int64_t>();
+    if (x < INT32_MIN || x > INT32_MAX) return c.error("integer out of range"), false;
+    v = static_cast<int>(x);
+    return true;
+  }
+  static Json write(const int& v) { return v; }
+};
+
+template <>
+struct FieldCodec<float> {
+  static std::string kind() { return "float"; }
+  static bool read(float& v, const Json& j, FieldContext& c) {
+    if (!j.is_number()) return c.error("expected a number, got " + detail::describe(j)), false;
+    v = j.get<float>();
+    return true;
+  }
+  static Json write(const float& v) { return v; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static std::string kind() { return "string"; }
+  static bool read(std::string& v, const Json& j, FieldContext& c) {
+    if (j.is_null()) return v.clear(), true;
+    if (!j.is_string()) return c.error("expected a string, got " + detail::describe(j)), false;
+    v = j.get<std::string>();
+    return true;
+  }
+  static Json write(const std::string& v) { return v; }
+};
+
+template <>
+struct FieldCodec<Vec3> {
+  static std::string kind() { return "vec3"; }
+  static bool read(Vec3& v, const Json& j, FieldContext& c);
+  static Json write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+  static std::string kind() { return "vec2"; }
+  static bool read(Vec2& v, const Json& j, FieldContext& c);
+  static Json write(const Vec2& v) { return Json::array({v.x, v.y}); }
+};
+
+// Written as Euler angles in degrees [x, y, z]; four numbers are read as a quaternion.
+template <>
+struct FieldCodec<Quat> {
+  static std::string kind() { return "rotation"; }
+  static bool read(Quat& v, const Json& j, FieldContext& c);
+  static Json write(const Quat& v);
+};
+
+// [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldCodec<Color> {
+  static std::string kind() { return "color"; }
+  static bool read(Color& v, const Json& j, FieldContext& c);
+  static Json write(const Color& v);
+};
+
+// A list of layer names, or an integer bit mask.
+template <>
+struct FieldCodec<LayerMask> {
+  static std::string kind() { return "layers"; }
+  static bool read(LayerMask& v, const Json& j, FieldContext& c);
+  static Json write(const LayerMask& v);
+};
+
+template <>
+struct FieldCodec<ObjectRef> {
+  static std::string kind() { return "object"; }
+  static bool read(ObjectRef& v, const Json& j, FieldContext& c) {
+    if (j.is_null()) return v.reset(), true;
+    if (!j.is_string()) return c.error("expected an object path, got " + detail::describe(j)), false;
+    SceneObject* o = c.resolveObject(j.get<std::string>());
+    if (!o) return c.error("no object at path \"" + j.get<std::string>() + "\""), false;
+    v = ObjectRef(o);
+    return true;
+  }
+  static Json write(const ObjectRef& v) { return v ? Json(v->path()) : Json(nullptr); }
+};
+
+std::string typeNameOf(const std::type_info& t);  // registered name, or the C++ name
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static std::string kind() { return "ref:" + typeNameOf(typeid(T)); }
+  static bool read(Ref<T>& v, const Json& j, FieldContext& c) {
+    if (j.is_null()) return v.reset(), true;
+    if (!j.is_string()) return c.error("expected an object path, got " + detail::describe(j)), false;
+    SceneObject* o = c.resolveObject(j.get<std::string>());
+    if (!o) return c.error("no object at path \"" + j.get<std::string>() + "\""), false;
+    T* comp = o->getComponent<T>();
+    if (!comp) return c.error("object \"" + o->path() + "\" has no " + typeNameOf(typeid(T))), false;
+    v = Ref<T>(comp);
+    return true;
+  }
+  static Json write(const Ref<T>& v) { return v ? Json(v->object()->path()) : Json(nullptr); }
+};
+
+// Assets: shared, read-only, named in files by their content name ("cup", "pick_pop").
+template <class T>
+struct FieldCodec<std::shared_ptr<const T>, std::void_t<decltype(AssetTraits<T>::kind)>> {
+  static std::string kind() { return AssetTraits<T>::kind; }
+  static bool read(std::shared_ptr<const T>& v, const Json& j, FieldContext& c) {
+    if (j.is_null()) return v.reset(), true;
+    if (!j.is_string()) return c.error(std::string("expected a ") + AssetTraits<T>::kind + " name, got " + detail::describe(j)), false;
+    auto a = c.loadAsset(AssetTraits<T>::kind, j.get<std::string>());
+    if (!a) return c.error(std::string("missing ") + AssetTraits<T>::kind + " \"" + j.get<std::string>() + "\""), false;
+    v = std::static_pointer_cast<const T>(a);
+    return true;
+  }
+  static Json write(const std::shared_ptr<const T>& v) { return v ? Json(v->name) : Json(nullptr); }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static std::string kind() { return "enum"; }
+  static bool read(E& v, const Json& j, FieldContext& c) {
+    const auto& names = EnumNames<E>::names;
+    if (j.is_string()) {
+      for (size_t i = 0; i < std::size(names); ++i)
+        if (j.get<std::string>() == names[i]) return v = static_cast<E>(i), true;
+    }
+    std::string all;
+    for (auto* n : names) all += std::string(all.empty() ? "" : ", ") + n;
+    return c.error("expected one of " + all + ", got " + detail::describe(j)), false;
+  }
+  static Json write(const E& v) {
+    const auto i = static_cast<size_t>(v);
+    return i < std::size(EnumNames<E>::names) ? Json(EnumNames<E>::names[i]) : Json(static_cast<int>(v));
+  }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static std::string kind() { return "array<" + FieldCodec<T>::kind() + ">"; }
+  static bool read(std::vector<T>& v, const Json& j, FieldContext& c) {
+    if (j.is_null()) return v.clear(), true;
+    if (!j.is_array()) return c.error("expected an array, got " + detail::describe(j)), false;
+    std::vector<T> out(j.size());
+    bool ok = true;
+    for (size_t i = 0; i < j.size(); ++i) ok = FieldCodec<T>::read(out[i], j[i], c) && ok;
+    if (ok) v = std::move(out);
+    return ok;
+  }
+  static Json write(const std::vector<T>& v) {
+    Json a = Json::array();
+    for (auto& e : v) a.push_back(FieldCodec<T>::write(e));
+    return a;
+  }
+};
+
+// ---- declarations ----
+struct FieldDecl {
+  std::string name;
+  std::string kind;
+  std::function<bool(Component&, const Json&, FieldContext&)> read;
+  std::function<Json(const Component&)> write;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::shared_ptr<Component>()> create;
+  std::vector<FieldDecl> fields;
+  const FieldDecl* field(std::string_view n) const {
+    for (auto& f : fields)
+      if (f.name == n) return &f;
+    return nullptr;
+  }
+};
+
+template <class C>
+class Fields {
+ public:
+  explicit Fields(TypeInfo& info) : info_(info) {}
+  template <class M, class Owner>
+  Fields& field(const char* name, M Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, C>);
+    info_.fields.push_back(FieldDecl{
+        name, FieldCodec<M>::kind(),
+        [member](Component& c, const Json& j, FieldContext& ctx) {
+          return FieldCodec<M>::read(static_cast<C&>(c).*member, j, ctx);
+        },
+        [member](const Component& c) { return FieldCodec<M>::write(static_cast<const C&>(c).*member); }});
+    return *this;
+  }
+  // A field with its own accessors (engine components whose state sits behind setters).
+  template <class M>
+  Fields& property(const char* name, std::function<M(const C&)> get, std::function<void(C&, const M&)> set) {
+    info_.fields.push_back(FieldDecl{
+        name, FieldCodec<M>::kind(),
+        [get, set](Component& c, const Json& j, FieldContext& ctx) {
+          M v = get(static_cast<const C&>(c));
+          if (!FieldCodec<M>::read(v, j, ctx)) return false;
+          set(static_cast<C&>(c), v);
+          return true;
+        },
+        [get](const Component& c) { return FieldCodec<M>::write(get(static_cast<const C&>(c))); }});
+    return *this;
+  }
+  // The base class's fields come first, as declared there.
+  template <class Base>
+  Fields& inherit() {
+    static_assert(std::is_base_of_v<Base, C>);
+    Fields<Base> b(info_);
+    Base::declareFields(b);
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& instance();
+  // Registers T under `name`; its fields come from T::declareFields when it has one.
+  template <class T>
+  TypeInfo& add(std::string name) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::move(name);
+    info->type = typeid(T);
+    TypeInfo* raw = info.get();
+    if constexpr (!std::is_abstract_v<T>) {
+      info->create = [raw] {
+        auto c = std::make_shared<T>();
+        c->setTypeInfo(raw);
+        return std::static_pointer_cast<Component>(c);
+      };
+    }
+    if constexpr (requires(Fields<T>& f) { T::declareFields(f); }) {
+      Fields<T> f(*info);
+      T::declareFields(f);
+    }
+    return put(std::move(info));
+  }
+  const TypeInfo* find(std::string_view name) const;
+  const TypeInfo* find(const std::type_info& t) const;
+  std::vector<const TypeInfo*> all() const;
+
+ private:
+  TypeInfo& put(std::unique_ptr<TypeInfo> info);
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::unordered_map<std::string, TypeInfo*> byName_;
+  std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+// The type of a live component, found by its dynamic type when the registry made it not.
+const TypeInfo* typeOf(const Component& c);
+
+}  // namespace bm

@@ -1,0 +1,26 @@
+// The log: levelled lines to stderr. Game diagnostic lines go through logInfo.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace bm {
+
+enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3, Off = 4 };
+
+class Log {
+ public:
+  static void setLevel(LogLevel level);
+  static LogLevel level();
+  static void write(LogLevel level, std::string_view text);
+  // Tests capture lines instead of (or as well as) printing them. Pass nullptr to stop.
+  using Sink = std::function<void(LogLevel, std::string_view)>;
+  static void setSink(Sink sink);
+};
+
+inline void logDebug(std::string_view t) { Log::write(LogLevel::Debug, t); }
+inline void logInfo(std::string_view t) { Log::write(LogLevel::Info, t); }
+inline void logWarning(std::string_view t) { Log::write(LogLevel::Warning, t); }
+inline void logError(std::string_view t) { Log::write(LogLevel::Error, t); }
+
+}  // namespace bm
