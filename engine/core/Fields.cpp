@@ -166,4 +166,24 @@ const TypeInfo* typeOf(const Component& c) {
   return TypeRegistry::instance().find(typeid(c));
 }
 
+int sendMessage(SceneObject& o, std::string_view method) {
+  int n = 0;
+  // Copy: an operation may add or remove components.
+  std::vector<std::weak_ptr<Component>> comps(o.components().begin(), o.components().end());
+  for (auto& w : comps) {
+    auto c = w.lock();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    if (callMethod(*c, method)) ++n;
+  }
+  return n;
+}
+
+bool callMethod(Component& c, std::string_view method) {
+  const TypeInfo* t = typeOf(c);
+  const MethodDecl* m = t ? t->method(method) : nullptr;
+  if (!m) return false;
+  m->call(c);
+  return true;
+}
+
 }  // namespace bm

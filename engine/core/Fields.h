@@ -233,14 +233,26 @@ struct FieldDecl {
   std::function<Json(const Component&)> write;
 };
 
+// An operation that content may call by name (button clicks, animation events).
+struct MethodDecl {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
 struct TypeInfo {
   std::string name;
+  std::vector<MethodDecl> methods;
   std::type_index type = typeid(void);
   std::function<std::shared_ptr<Component>()> create;
   std::vector<FieldDecl> fields;
   const FieldDecl* field(std::string_view n) const {
     for (auto& f : fields)
       if (f.name == n) return &f;
+    return nullptr;
+  }
+  const MethodDecl* method(std::string_view n) const {
+    for (auto& m : methods)
+      if (m.name == n) return &m;
     return nullptr;
   }
 };
@@ -274,13 +286,19 @@ class Fields {
         [get](const Component& c) { return FieldCodec<M>::write(get(static_cast<const C&>(c))); }});
     return *this;
   }
+  template <class Owner>
+  Fields& method(const char* name, void (Owner::*fn)()) {
+    static_assert(std::is_base_of_v<Owner, C>);
+    info_.methods.push_back(MethodDecl{name, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+    return *this;
+  }
   // The base class's fields come first, as declared there.
   template <class Base>
   Fields& inherit() {
     static_assert(std::is_base_of_v<Base, C>);
     Fields<Base> b(info_);
     Base::declareFields(b);
-    return *this;
+    return *this;  // methods declared by the base come along in the same list
   }
 
  private:
@@ -323,5 +341,11 @@ class TypeRegistry {
 
 // The type of a live component, found by its dynamic type when the registry made it not.
 const TypeInfo* typeOf(const Component& c);
+
+// Calls the named operation on every active, enabled component of the object that
+// declares it (animation events). Returns how many were called.
+int sendMessage(SceneObject& o, std::string_view method);
+// Calls the named operation on one component; false when its type has none.
+bool callMethod(Component& c, std::string_view method);
 
 }  // namespace bm
