@@ -1,0 +1,125 @@
+// The physics service: shape queries over the colliders, trigger and collision contacts
+// between any two colliders (two that code moves included), and press / drag / release
+// notifications for the collider under the primary pointer.
+//
+// Result order (so a run replays the same):
+//   overlaps    by collider creation order (Component::id(), oldest first)
+//   ray hits    by distance, ties by creation order; a ray that starts inside a collider
+//               hits it at distance 0
+//   contacts    each physics step delivers exits, then enters, then stays; within each,
+//               pairs go by (lower creation id, higher creation id); each contact goes to
+//               the first collider's object's behaviours, then to the second's
+//   pointer     the collider under the pointer with the lowest world z wins, then the
+//               newest (highest creation id); "Ignore Raycast" colliders are skipped
+// Triggers are found by queries. Disabled colliders, colliders of inactive objects and of
+// objects being destroyed are not.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Math.h"
+
+namespace bm {
+
+class Collider;
+struct PhysicsTree;  // the Box2D side, private to the engine
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  Vec2 point;
+  Vec2 normal;
+  float distance = 0;
+};
+
+class Physics : public Service {
+ public:
+  static constexpr ServiceSlot kSlot = ServiceSlot::Physics;
+  // How far an unbounded ray reaches, in world units.
+  static constexpr float kLongRay = 1e4f;
+
+  Physics();
+  ~Physics() override;
+
+  void onPhase(Phase p) override;
+  void onSceneUnloaded() override;
+
+  // ---- queries ----
+  std::vector<Collider*> overlapCircleAll(Vec2 center, float radius, LayerMask mask = Layers::defaultRaycast());
+  // Every collider whose shape overlaps this one's, itself excluded.
+  std::vector<Collider*> overlapCollider(Collider& collider, LayerMask mask = LayerMask::all());
+  // `dir` need not be unit length; an infinite maxDistance means kLongRay.
+  std::vector<RaycastHit> raycastAll(Vec2 origin, Vec2 dir, float maxDistance = INFINITY,
+                                     LayerMask mask = Layers::defaultRaycast());
+  // The oldest collider containing the point, or nullptr.
+  Collider* overlapPoint(Vec2 point, LayerMask mask = Layers::defaultRaycast());
+  // Every collider containing the point, in creation order.
+  std::vector<Collider*> overlapPointAll(Vec2 point, LayerMask mask = Layers::defaultRaycast());
+  // The collider a press at this world point lands on (see the pointer order above).
+  Collider* topmostAt(Vec2 point, LayerMask mask = Layers::defaultRaycast());
+
+  // Brings every collider in line with its object now (queries do this themselves).
+  void syncAll();
+  // Runs the contact pass now (Phase::Physics does this every frame with game time running).
+  void step();
+
+  // The object pressed by the primary pointer and not yet released, or nullptr.
+  SceneObject* pressedObject() const { return pressed_.get(); }
+  size_t colliderCount() const { return colliders_.size(); }
+
+  // ---- engine internals, called by Collider ----
+  void add(Collider& c);
+  void remove(Collider& c);
+  void shapeChanged(Collider& c);
+
+ private:
+  struct Entry {
+    Collider* collider;
+    uint64_t id;
+    std::weak_ptr<Component> weak;
+    int proxy = -1;
+    bool moved = true;  // changed since the last contact pass
+  };
+  struct PairState {
+    bool trigger;
+  };
+  using PairKey = std::pair<uint64_t, uint64_t>;  // creation ids, lower first
+  enum class EventKind { Enter, Stay, Exit };
+  struct ContactEvent {
+    EventKind kind;
+    bool trigger;
+    PairKey key;
+    std::weak_ptr<Component> a, b;
+  };
+
+  bool queryable(const Collider& c, LayerMask mask) const;
+  bool syncEntry(Entry& e);
+  void updateProxy(Entry& e);
+  bool shapesOverlap(const Collider& a, const Collider& b) const;
+  std::vector<Collider*> sortedById(std::vector<Collider*> v) const;
+  void deliver(const ContactEvent& ev);
+  void deliverTo(SceneObject* o, Collider& other, EventKind kind, bool trigger);
+  void pointerPass();
+  void removePairsOf(Collider& c);
+
+  std::unique_ptr<PhysicsTree> tree_;
+  std::vector<Entry> colliders_;  // registration order; index kept in Collider
+  std::map<PairKey, PairState> touching_;
+  uint64_t syncedEpoch_ = 0;
+  bool needFullSync_ = true;
+  ObjectRef pressed_;
+  int delivering_ = 0;
+};
+
+inline Physics& physics() { return Engine::get().service<Physics>(); }
+
+// Registers the collider types and IKChain for scene files.
+void registerPhysicsTypes();
+
+}  // namespace bm
