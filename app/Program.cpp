@@ -2,10 +2,151 @@
 #include "app/Program.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Headless.h"
+#include "app/Setup.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DesktopApp.h"
+#include "engine/scene/ContentCheck.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/GameStatics.h"
 
 namespace bm {
-int runProgram(int, char**) {
-  std::fprintf(stderr, "boomanor: not ready yet\n");
-  return 1;
+namespace {
+
+const char* kUsage =
+    "usage:\n"
+    "  boomanor [--scene NAME] [--data DIR] [--seed S]          play in a window\n"
+    "  boomanor --headless --scene NAME --frames N [--seed S] [--script FILE]\n"
+    "           [--screenshot FILE.png [--at-frame N]] [--record FILE] [--replay FILE]\n"
+    "  boomanor --check [CONTENT_DIR]                           check every scene and template\n"
+    "common: --content DIR --generated DIR --data DIR --log debug|info|warning|error\n";
+
+struct Args {
+  bool headless = false, check = false, help = false;
+  std::string checkDir;
+  std::string scene;
+  long frames = -1;
+  HeadlessOptions h;
+  SetupOptions setup;
+};
+
+bool parseLong(const std::string& s, long long lo, long long hi, long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(s.c_str(), &end, 10);
+  if (s.empty() || *end != '\0' || errno != 0 || v < lo || v > hi) return false;
+  out = v;
+  return true;
 }
+
+bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
+  std::vector<std::string> v(argv + 1, argv + argc);
+  for (size_t i = 0; i < v.size(); ++i) {
+    const std::string& k = v[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= v.size()) return err = k + " needs a value", false;
+      out = v[++i];
+      return true;
+    };
+    auto number = [&](long long lo, long long hi, long long& out) {
+      std::string s;
+      if (!value(s)) return false;
+      if (!parseLong(s, lo, hi, out)) return err = k + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi), false;
+      return true;
+    };
+    long long n = 0;
+    if (k == "--help" || k == "-h") a.help = true;
+    else if (k == "--headless") a.headless = true;
+    else if (k == "--check") {
+      a.check = true;
+      if (i + 1 < v.size() && v[i + 1].rfind("--", 0) != 0) a.checkDir = v[++i];
+    } else if (k == "--scene") { if (!value(a.scene)) return false; }
+    else if (k == "--frames") { if (!number(1, 100000000, n)) return false; a.frames = static_cast<long>(n); }
+    else if (k == "--seed") { if (!number(0, INT64_MAX, n)) return false; a.setup.seed = n; }
+    else if (k == "--script") { if (!value(a.h.scriptPath)) return false; }
+    else if (k == "--screenshot") { if (!value(a.h.screenshotPath)) return false; }
+    else if (k == "--at-frame") { if (!number(0, 100000000, n)) return false; a.h.screenshotFrame = static_cast<long>(n); }
+    else if (k == "--record") { if (!value(a.h.recordPath)) return false; }
+    else if (k == "--replay") { if (!value(a.h.replayPath)) return false; }
+    else if (k == "--content") { if (!value(a.setup.contentDir)) return false; }
+    else if (k == "--generated") { if (!value(a.setup.generatedDir)) return false; }
+    else if (k == "--data") { if (!value(a.setup.dataDir)) return false; }
+    else if (k == "--log") {
+      std::string l;
+      if (!value(l)) return false;
+      if (l == "debug") Log::setLevel(LogLevel::Debug);
+      else if (l == "info") Log::setLevel(LogLevel::Info);
+      else if (l == "warning") Log::setLevel(LogLevel::Warning);
+      else if (l == "error") Log::setLevel(LogLevel::Error);
+      else return err = "--log takes debug, info, warning or error", false;
+    } else return err = "unknown option " + k, false;
+  }
+  if (a.headless && a.scene.empty()) return err = "--headless needs --scene NAME", false;
+  if (a.headless && a.frames < 0) return err = "--headless needs --frames N", false;
+  if (!a.headless && (!a.h.scriptPath.empty() || !a.h.screenshotPath.empty() || a.frames >= 0))
+    return err = "--script, --screenshot and --frames go with --headless", false;
+  return true;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+  Args a;
+  std::string err;
+  if (!parseArgs(argc, argv, a, err)) {
+    std::fprintf(stderr, "boomanor: %s\n%s", err.c_str(), kUsage);
+    return 2;
+  }
+  if (a.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (a.check) {
+    a.setup.headless = true;
+    if (!a.checkDir.empty()) a.setup.contentDir = a.checkDir;
+    setupEngine(a.setup);
+    const int errors = checkContent(a.setup.contentDir.empty() ? defaultContentDir() : a.setup.contentDir, std::cout);
+    std::cout << (errors == 0 ? "content OK\n" : std::to_string(errors) + " error(s)\n");
+    Engine::reset();
+    return errors == 0 ? 0 : 1;
+  }
+  if (a.headless) {
+    a.setup.headless = true;
+    bool tempData = false;
+    if (a.setup.dataDir.empty()) {
+      tempData = true;
+      // A headless run never touches the player's own settings.
+      const auto dir = std::filesystem::temp_directory_path() / ("boomanor-headless-" + std::to_string(::getpid()));
+      std::error_code ec;
+      std::filesystem::create_directories(dir, ec);
+      a.setup.dataDir = dir.string();
+    }
+    setupEngine(a.setup);
+    a.h.scene = a.scene;
+    a.h.frames = a.frames;
+    const int code = runHeadless(a.h, std::cout);
+    Engine::reset();
+    game::resetGameStatics();
+    if (tempData) {
+      std::error_code ec;
+      std::filesystem::remove_all(a.setup.dataDir, ec);
+    }
+    return code;
+  }
+  setupEngine(a.setup);
+  DesktopOptions d;
+  d.firstScene = a.scene.empty() ? scenes().sceneName(0) : a.scene;
+  const int code = runDesktop(d);
+  Engine::reset();
+  return code;
+}
+
 }  // namespace bm

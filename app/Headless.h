@@ -1,0 +1,34 @@
+// The headless runner: a scene played for a number of fixed-step frames with no window,
+// driven by a script of timed input and probes that print JSON lines.
+#pragma once
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/Script.h"
+
+namespace bm {
+
+struct HeadlessOptions {
+  std::string scene;
+  long frames = 60;
+  std::string scriptPath;
+  std::string screenshotPath;
+  long screenshotFrame = -1;  // -1: after the last frame
+  std::string recordPath;     // write the input fed this run
+  std::string replayPath;     // feed a recorded session
+};
+
+// Runs the options against the already set-up engine. Probe lines go to `out`, errors to
+// the log. Returns the program's exit code.
+int runHeadless(const HeadlessOptions& o, std::ostream& out);
+
+// One object's state as a probe prints it (without the frame and time).
+nlohmann::json probeObject(const std::string& path, const std::vector<std::string>& fields);
+
+// Applies one input command of a script now (the runner calls it before the frame it is due).
+// Returns false with a message when it cannot (a click on a missing button).
+bool applyInput(const ScriptCommand& c, std::string& error);
+
+}  // namespace bm

@@ -1,0 +1,34 @@
+// Start-up shared by every way of running the game.
+#include "app/Setup.h"
+
+#include <chrono>
+
+#include "engine/EngineTypes.h"
+#include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
+#include "engine/device/Device.h"
+#include "engine/settings/Settings.h"
+#include "game/GameTypes.h"
+
+namespace bm {
+
+std::string defaultContentDir() { return BM_SOURCE_CONTENT_DIR; }
+std::string defaultGeneratedDir() { return BM_GENERATED_CONTENT_DIR; }
+
+void setupEngine(const SetupOptions& o) {
+  static bool registered = false;
+  if (!registered) {
+    registerEngineTypes();
+    game::registerGameTypes();
+    registered = true;
+  }
+  assets().setRoots(o.contentDir.empty() ? defaultContentDir() : o.contentDir,
+                    o.generatedDir.empty() ? defaultGeneratedDir() : o.generatedDir);
+  if (!o.dataDir.empty()) settings().setFolder(o.dataDir);
+  if (o.headless) audio().useSilentBackend();
+  const uint64_t seed = o.seed >= 0 ? static_cast<uint64_t>(o.seed)
+                                    : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  device().seed(seed);
+}
+
+}  // namespace bm
