@@ -34,6 +34,7 @@ void SceneObject::refreshActiveInHierarchy(bool parentActive) {
 void SceneObject::markTransformDirty() {
   worldDirty_ = true;
   ++transformVersion_;
+  ++world_->transformEpoch_;
   for (auto* c : children_) c->markTransformDirty();
 }
 

@@ -56,6 +56,9 @@ class World {
   std::vector<SceneObject*> roots() const;
   const std::vector<std::shared_ptr<SceneObject>>& objects() const { return objects_; }
   size_t objectCount() const { return objects_.size(); }
+  // Bumped whenever any object's world transform may have changed: lets a cache of world
+  // shapes (physics) skip its check when nothing moved at all.
+  uint64_t transformEpoch() const { return transformEpoch_; }
 
   // ---- frame steps, called by Engine::frame in its documented order ----
   void startPending();       // onStart of behaviours that have not started
@@ -91,6 +94,7 @@ class World {
   std::vector<SceneObject*> persistent_;
   uint64_t nextObjectId_ = 1;
   uint64_t nextComponentId_ = 1;
+  uint64_t transformEpoch_ = 1;
   int batch_ = 0;
   bool listsDirty_ = false;
 };

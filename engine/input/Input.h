@@ -63,8 +63,8 @@ class Input : public Service {
   void touchUp(int finger, Vec2 screen);
   void touchCancel(int finger);
   void pressBack();
-  // Forgets every touch and queued event (the app lost focus).
-  void clear();
+  // Cancels every finger that is down (the app lost focus), through the normal feed.
+  void cancelAll();
 
   // ---- recording and replay ----
   // Writes every accepted event to a text file until stopRecording (or the service ends).
