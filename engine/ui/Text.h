@@ -1,0 +1,31 @@
+// A line (or a few lines) of text on the UI, drawn with the game's round, child-friendly font.
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+
+namespace bm {
+
+enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+template <>
+struct EnumNames<TextAlign> {
+  static constexpr const char* names[] = {"upperLeft",  "upperCenter",  "upperRight",
+                                          "middleLeft", "middleCenter", "middleRight",
+                                          "lowerLeft",  "lowerCenter",  "lowerRight"};
+};
+
+class Text : public Component {
+ public:
+  std::string text;
+  float fontSize = 36;  // canvas units (scaled with the canvas)
+  Color color{0.15f, 0.1f, 0.2f, 1};
+  TextAlign alignment = TextAlign::MiddleCenter;
+  bool raycastTarget = false;
+
+  static void declareFields(Fields<Text>& f);
+};
+
+}  // namespace bm
