@@ -1,0 +1,31 @@
+// A template: one object tree kept in content/templates/NAME.json, made into live objects
+// by SceneManager::instantiate or by a scene object {"template": "NAME", ...}.
+//
+// It is also an asset of kind "template", so a component may name one in a field
+// (`TemplateRef threadPrefab;` read from "threadPrefab": "thread").
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Fields.h"
+
+namespace bm {
+
+struct SceneTemplate {
+  std::string name;
+  std::string file;  // path it was read from, for messages
+  std::string text;  // the file's text, to turn a JSON path back into a line
+  Json root;         // the template's root object
+};
+
+template <>
+struct AssetTraits<SceneTemplate> {
+  static constexpr const char* kind = "template";
+};
+
+using TemplateRef = std::shared_ptr<const SceneTemplate>;
+
+// The loader of the "template" kind (the Assets service registers it).
+std::shared_ptr<const void> loadSceneTemplate(const std::string& name, std::string& error);
+
+}  // namespace bm
