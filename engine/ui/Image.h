@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
+#include "engine/render/Drawable.h"
 
 namespace bm {
 
@@ -20,12 +21,20 @@ struct EnumNames<FillMethod> {
   static constexpr const char* names[] = {"none", "horizontal", "vertical", "radial360"};
 };
 
+enum class ImageType { Simple, Sliced };
+
+template <>
+struct EnumNames<ImageType> {
+  static constexpr const char* names[] = {"simple", "sliced"};
+};
+
 class Image : public Component {
  public:
   std::shared_ptr<const SpriteAsset> sprite;
   Color color;
+  ImageType type = ImageType::Simple;  // Sliced: the sprite's border corners keep their size
   FillMethod fillMethod = FillMethod::None;
-  float fillAmount = 1;      // 0..1
+  float fillAmount = 1;       // 0..1
   bool fillClockwise = true;  // radial: clockwise from the top
   bool raycastTarget = true;  // blocks the pointer (and counts for isPointerOverUI)
   bool preserveAspect = false;
@@ -33,16 +42,13 @@ class Image : public Component {
   static void declareFields(Fields<Image>& f);
 };
 
-// A vertex of UI geometry: screen pixels and texture coordinates (0..1 over the sprite,
-// v = 0 at the bottom).
-struct UIVertex {
-  Vec2 pos;
-  Vec2 uv;
-};
+// The filled part of a rectangle as a triangle fan (screen pixels; uv over the rectangle,
+// v = 0 at the top; colour white): the centre first, then points on the rectangle's edge
+// from the top centre round by `amount` of a full turn (clockwise or not), one every 1/64
+// turn at most, plus every corner passed. Empty when amount <= 0.
+std::vector<MeshVertex> radialFillFan(const Rect& r, float amount, bool clockwise);
 
-// The filled part of a rectangle as a triangle fan: the centre first, then points on the
-// rectangle's edge from the top centre round by `amount` of a full turn (clockwise or not),
-// one every 1/64 turn at most, corners included. Empty when amount <= 0.
-std::vector<UIVertex> radialFillFan(const Rect& r, float amount, bool clockwise);
+// A part of a rectangle filled from the left (horizontal) or the bottom (vertical), as one quad.
+Mesh linearFillQuad(const Rect& r, float amount, bool vertical, Color c);
 
 }  // namespace bm

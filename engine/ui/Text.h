@@ -8,10 +8,11 @@
 
 namespace bm {
 
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+// Where the text sits in its rectangle.
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 template <>
-struct EnumNames<TextAlign> {
+struct EnumNames<TextAnchor> {
   static constexpr const char* names[] = {"upperLeft",  "upperCenter",  "upperRight",
                                           "middleLeft", "middleCenter", "middleRight",
                                           "lowerLeft",  "lowerCenter",  "lowerRight"};
@@ -22,7 +23,8 @@ class Text : public Component {
   std::string text;
   float fontSize = 36;  // canvas units (scaled with the canvas)
   Color color{0.15f, 0.1f, 0.2f, 1};
-  TextAlign alignment = TextAlign::MiddleCenter;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool wrap = true;  // wraps at the rectangle's width
   bool raycastTarget = false;
 
   static void declareFields(Fields<Text>& f);

@@ -1,10 +1,10 @@
 // The UI service: lays out every active Canvas, routes the primary pointer to buttons
-// (topmost first) and hands the renderer a list of things to draw.
+// (topmost first) and draws the UI over the world through the renderer's overlay hook.
 //
 // In Phase::BeginFrame (after Input) it lays out the canvases and handles the pointer, so
 // that isPointerOverUI() is known before physics decides whether a touch hits the world.
-// In Phase::Render it lays out again (behaviours may have moved things) and builds the draw
-// list. Layout and button bounces use real time, so menus work while the game is paused.
+// Drawing lays out again (behaviours may have moved things). Button bounces use real time,
+// so menus work while the game is paused.
 #pragma once
 #include <memory>
 #include <string>
@@ -12,6 +12,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Drawable.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -20,27 +21,33 @@ namespace bm {
 class Button;
 class Canvas;
 class RectTransform;
+class RenderContext;
 
 // One thing to draw, in screen pixels, in drawing order (later ones on top).
 struct UIDrawItem {
-  enum class Kind { Quad, Triangles, Text };
-  Kind kind = Kind::Quad;
+  enum class Kind { Sprite, Mesh, Text };
+  Kind kind = Kind::Sprite;
+  const Component* source = nullptr;          // the Image or Text
   std::shared_ptr<const SpriteAsset> sprite;  // nullptr: a plain colour
   Color color;
-  Rect rect;                     // Quad and Text: where; Triangles: the element's rect
-  Rect uv{0, 0, 1, 1};           // Quad: part of the sprite (0..1, v up)
-  std::vector<UIVertex> vertices;  // Triangles: a triangle list
+  Rect rect;               // where (Mesh: the element's rectangle)
+  bool sliced = false;
+  float borderScale = 1;
+  Mesh mesh;               // Mesh: triangles, vertex colours already tinted
   std::string text;
-  float fontPx = 0;              // Text: font size in screen pixels
-  TextAlign align = TextAlign::MiddleCenter;
+  float fontPx = 0;        // Text: font size in screen pixels
+  TextAnchor anchor = TextAnchor::MiddleCenter;
+  bool wrap = true;
 };
 
 class UI : public Service {
  public:
   static constexpr ServiceSlot kSlot = ServiceSlot::UI;
 
-  // The primary pointer is over a raycast target (Image, Text with raycastTarget, Button)
-  // of an active canvas.
+  UI();
+
+  // The primary pointer is over a raycast target (an Image or Text with raycastTarget, or a
+  // Button) of an active canvas.
   bool isPointerOverUI() const { return pointerOver_; }
   // A button is being pressed.
   bool hasSelection() const;
@@ -50,12 +57,15 @@ class UI : public Service {
 
   // Lays out every active canvas now (the service does it each frame).
   void layout();
-  // The topmost button under a screen point, or nullptr (also when a non-button element
-  // covers it).
-  Button* buttonAt(Vec2 screenPx);
-  // What to draw this frame (built in Phase::Render, or by buildDrawList()).
+  // The topmost raycast target under a screen point as of the last layout, and the button
+  // it belongs to (nullptr when none, or when a non-button element covers the point).
+  RectTransform* elementAt(Vec2 screenPx) const;
+  Button* buttonAt(Vec2 screenPx) const;
+  // Lays out and lists what to draw now.
+  const std::vector<UIDrawItem>& buildDrawList();
   const std::vector<UIDrawItem>& drawList() const { return drawList_; }
-  void buildDrawList();
+  // Draws the draw list (the renderer's overlay hook calls it).
+  void draw(RenderContext& rc);
 
   void onPhase(Phase p) override;
   void onSceneUnloaded() override;
@@ -63,15 +73,18 @@ class UI : public Service {
  private:
   struct Element {
     RectTransform* rt;
+    std::weak_ptr<Component> alive;
     Canvas* canvas;
+    float scale;  // the canvas's screen pixels per unit
   };
   void handlePointer();
   void animateButtons(float dt);
-  void collect(RectTransform* rt, Canvas* canvas);
+  void addItems(const Element& e);
   std::vector<Element> elements_;  // drawing order of the last layout
   std::vector<UIDrawItem> drawList_;
   std::weak_ptr<Component> pressed_;
   bool pointerOver_ = false;
+  bool drawerAdded_ = false;
 };
 
 inline UI& ui() { return Engine::get().service<UI>(); }
