@@ -1,0 +1,80 @@
+// Screen size and the orthographic mapping between screen pixels and world units.
+#include "engine/camera/Camera.h"
+
+#include <string>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace bm {
+
+void Screen::setSize(int w, int h) {
+  if (w < 1 || h < 1) {
+    logDebug("screen: ignored size " + std::to_string(w) + "x" + std::to_string(h));
+    return;
+  }
+  width_ = w;
+  height_ = h;
+}
+
+Rect Screen::safeArea() const {
+  if (!safeSet_) return {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  return safe_;
+}
+
+void Screen::setSafeArea(Rect r) {
+  if (!(r.w > 0 && r.h > 0) || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) ||
+      !std::isfinite(r.h)) {
+    logWarning("screen: ignored an empty or invalid safe area");
+    return;
+  }
+  safe_ = r;
+  safeSet_ = true;
+}
+
+void Camera::declareFields(Fields<Camera>& f) {
+  f.field("orthographicSize", &Camera::orthographicSize).field("background", &Camera::background);
+}
+
+// A size of zero or less (bad data) would fold the world to a point; fall back to the
+// default so the mapping stays invertible.
+float Camera::halfHeight() const { return orthographicSize > 0 && std::isfinite(orthographicSize) ? orthographicSize : 5.0f; }
+
+float Camera::halfWidth() const { return halfHeight() * screen().aspect(); }
+
+Vec3 Camera::screenToWorld(Vec3 s) const {
+  const Screen& sc = screen();
+  const Vec3 c = object() ? object()->position() : Vec3{};
+  const float nx = s.x / static_cast<float>(sc.width()) * 2.0f - 1.0f;
+  const float ny = s.y / static_cast<float>(sc.height()) * 2.0f - 1.0f;
+  return {c.x + nx * halfWidth(), c.y + ny * halfHeight(), c.z + s.z};
+}
+
+Vec3 Camera::worldToScreen(Vec3 w) const {
+  const Screen& sc = screen();
+  const Vec3 c = object() ? object()->position() : Vec3{};
+  const float nx = (w.x - c.x) / halfWidth();
+  const float ny = (w.y - c.y) / halfHeight();
+  return {(nx + 1.0f) * 0.5f * static_cast<float>(sc.width()), (ny + 1.0f) * 0.5f * static_cast<float>(sc.height()),
+          w.z - c.z};
+}
+
+Bounds Camera::viewBounds() const {
+  const Vec3 c = object() ? object()->position() : Vec3{};
+  return Bounds{{c.x, c.y, 0}, {halfWidth(), halfHeight(), 0}};
+}
+
+Camera* Camera::main() {
+  Camera* first = nullptr;
+  for (Camera* cam : world().findObjectsOfType<Camera>()) {
+    if (!cam->isActiveAndEnabled()) continue;
+    if (cam->object()->compareTag("MainCamera")) return cam;
+    if (!first) first = cam;
+  }
+  return first;
+}
+
+void registerCameraTypes() { TypeRegistry::instance().add<Camera>("Camera"); }
+
+}  // namespace bm

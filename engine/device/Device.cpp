@@ -1,0 +1,130 @@
+// Device requests over SDL, skipped where SDL's video is not running; the random source.
+#include "engine/device/Device.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+
+namespace bm {
+namespace {
+
+constexpr size_t kMaxUrlLength = 2048;
+
+bool videoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+std::string printable(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s.substr(0, 120)) {
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  if (s.size() > 120) out += "...";
+  return out;
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Device::Device() {
+  std::random_device rd;
+  seed((static_cast<uint64_t>(rd()) << 32) ^ rd());
+}
+
+void Device::vibrate() {
+  // Desktop has nothing to shake; the count lets tests see the request.
+  ++vibrations_;
+  logDebug("device: vibrate");
+}
+
+bool Device::urlAllowed(std::string_view url) {
+  if (url.empty() || url.size() > kMaxUrlLength) return false;
+  // Only characters an address may carry unescaped: no spaces, quotes or controls, so
+  // nothing downstream can read the address as more than one argument.
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c >= 0x7f) return false;
+    switch (c) {
+      case '"': case '<': case '>': case '\\': case '^': case '`': case '{': case '|': case '}': return false;
+      default: break;
+    }
+  }
+  for (std::string_view scheme : {"http://", "https://", "market://"}) {
+    if (startsWithNoCase(url, scheme)) return url.size() > scheme.size() && url[scheme.size()] != '/';
+  }
+  return false;
+}
+
+bool Device::openUrl(const std::string& url) {
+  if (!urlAllowed(url)) {
+    logWarning("device: refused to open \"" + printable(url) + "\" (only http, https and market addresses)");
+    return false;
+  }
+  opened_.push_back(url);
+  if (!videoRunning()) {
+    logInfo("device: open " + url + " (skipped: no display)");
+    return true;
+  }
+  // SDL hands the address to the system's handler directly, with no shell in between.
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    logWarning("device: could not open " + url + ": " + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void Device::quit() {
+  if (!quit_) logInfo("device: quit requested");
+  quit_ = true;
+}
+
+void Device::setScreenSleep(bool allowed) {
+  sleepAllowed_ = allowed;
+  if (!videoRunning()) return;
+  if (allowed) SDL_EnableScreenSaver();
+  else SDL_DisableScreenSaver();
+}
+
+// ---- random ----
+// The standard distributions differ between standard libraries; these mappings are our
+// own so a seed replays the same game on desktop and phone.
+
+void Device::seed(uint64_t s) {
+  seed_ = s;
+  rng_.seed(s);
+}
+
+int Device::randomRange(int minIncl, int maxExcl) {
+  if (maxExcl <= minIncl) return minIncl;
+  const uint64_t range = static_cast<uint64_t>(static_cast<int64_t>(maxExcl) - static_cast<int64_t>(minIncl));
+  const uint64_t threshold = (0 - range) % range;  // 2^64 mod range: values below it would bias the result
+  uint64_t x;
+  do x = rng_();
+  while (x < threshold);
+  return static_cast<int>(static_cast<int64_t>(minIncl) + static_cast<int64_t>(x % range));
+}
+
+float Device::randomValue() { return static_cast<float>(rng_() >> 40) * (1.0f / 16777216.0f); }
+
+float Device::randomRange(float minIncl, float maxExcl) {
+  if (!std::isfinite(minIncl) || !std::isfinite(maxExcl) || !(maxExcl > minIncl)) return minIncl;
+  const float r = minIncl + (maxExcl - minIncl) * randomValue();
+  return r < maxExcl ? r : std::nextafter(maxExcl, minIncl);
+}
+
+}  // namespace bm
