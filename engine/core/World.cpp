@@ -213,12 +213,31 @@ void World::compactLists() {
 }
 
 void World::flushDestroyed() {
-  while (!pendingDestroy_.empty()) {
-    auto batch = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
-    for (auto* o : batch) destroyNow(o);
-  }
+  do {
+    while (!pendingDestroy_.empty()) {
+      auto batch = std::move(pendingDestroy_);
+      pendingDestroy_.clear();
+      for (auto* o : batch) destroyNow(o);
+    }
+    // Hooks may destroy more (what they free runs destructors): go round until quiet.
+    if (listsDirty_)
+      for (size_t i = 0; i < releaseHooks_.size(); ++i) {
+        auto hook = releaseHooks_[i].second;  // a copy: the hook may remove itself
+        hook();
+      }
+  } while (!pendingDestroy_.empty());
   if (listsDirty_) compactLists();
+}
+
+int World::addReleaseHook(std::function<void()> hook) {
+  releaseHooks_.emplace_back(nextHookKey_, std::move(hook));
+  return nextHookKey_++;
+}
+
+void World::removeReleaseHook(int key) {
+  releaseHooks_.erase(std::remove_if(releaseHooks_.begin(), releaseHooks_.end(),
+                                     [key](const auto& h) { return h.first == key; }),
+                      releaseHooks_.end());
 }
 
 void World::unloadScene() {

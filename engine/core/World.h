@@ -1,6 +1,7 @@
 // The world: every scene object of the running program, the persistent ones included,
 // and the lifecycle of their components.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,12 @@ class World {
   // shapes (physics) skip its check when nothing moved at all.
   uint64_t transformEpoch() const { return transformEpoch_; }
 
+  // Services that keep things for components (routine frames) drop them in a release hook:
+  // it runs at the end of a frame that destroyed objects or removed components (also on
+  // scene unload and shutdown), after their onDestroy and while their memory is still there.
+  int addReleaseHook(std::function<void()> hook);
+  void removeReleaseHook(int key);
+
   // ---- frame steps, called by Engine::frame in its documented order ----
   void startPending();       // onStart of behaviours that have not started
   void updateBehaviours();   // onUpdate
@@ -97,6 +104,8 @@ class World {
   uint64_t transformEpoch_ = 1;
   int batch_ = 0;
   bool listsDirty_ = false;
+  std::vector<std::pair<int, std::function<void()>>> releaseHooks_;
+  int nextHookKey_ = 1;
 };
 
 }  // namespace bm
