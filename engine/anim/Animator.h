@@ -41,7 +41,8 @@ class Animator : public Component {
  private:
   void apply();
   void resolveTargets();
-  void fireEvents(float from, float to, bool includeEnd, uint64_t playId);
+  // False when an event changed the state or removed the animator: stop there.
+  bool fireEvents(float from, float to, bool includeEnd, uint64_t playId);
 
   AnimationClipPtr current_;
   float time_ = 0;
@@ -50,6 +51,7 @@ class Animator : public Component {
   bool started_ = false;
   uint64_t playId_ = 0;
   std::vector<ObjectRef> targets_;  // one per track of the current clip
+  std::vector<std::string> unheard_;  // event calls nothing answered (reported once)
 };
 
 // Advances every enabled Animator in Phase::Animation.
