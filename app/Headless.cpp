@@ -137,7 +137,6 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
   }
   const bool wantShot = !o.screenshotPath.empty();
   const long shotFrame = o.screenshotFrame >= 0 ? o.screenshotFrame : o.frames - 1;
-  if (wantShot) renderer().setOffscreen(true);
 
   size_t next = 0;
   std::vector<ActiveDrag> drags;

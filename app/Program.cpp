@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/Headless.h"
+#include "app/Monkey.h"
 #include "app/Setup.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DesktopApp.h"
@@ -27,10 +29,15 @@ const char* kUsage =
     "  boomanor --headless --scene NAME --frames N [--seed S] [--script FILE]\n"
     "           [--screenshot FILE.png [--at-frame N]] [--record FILE] [--replay FILE]\n"
     "  boomanor --check [CONTENT_DIR]                           check every scene and template\n"
+    "  boomanor --headless --monkey N [--seed S] [--scene NAME | --all-scenes] [--failure-dir DIR]\n"
+    "           [--max-frame-ms MS]                             random play with invariant checks\n"
     "common: --content DIR --generated DIR --data DIR --log debug|info|warning|error\n";
 
 struct Args {
-  bool headless = false, check = false, help = false;
+  bool headless = false, check = false, help = false, allScenes = false;
+  long long monkey = -1;
+  std::string failureDir = ".";
+  long long maxFrameMs = 500;
   std::string checkDir;
   std::string scene;
   long frames = -1;
@@ -71,6 +78,10 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
     } else if (k == "--scene") { if (!value(a.scene)) return false; }
     else if (k == "--frames") { if (!number(1, 100000000, n)) return false; a.frames = static_cast<long>(n); }
     else if (k == "--seed") { if (!number(0, INT64_MAX, n)) return false; a.setup.seed = n; }
+    else if (k == "--monkey") { if (!number(1, 1000000000, a.monkey)) return false; }
+    else if (k == "--all-scenes") a.allScenes = true;
+    else if (k == "--failure-dir") { if (!value(a.failureDir)) return false; }
+    else if (k == "--max-frame-ms") { if (!number(1, 600000, a.maxFrameMs)) return false; }
     else if (k == "--script") { if (!value(a.h.scriptPath)) return false; }
     else if (k == "--screenshot") { if (!value(a.h.screenshotPath)) return false; }
     else if (k == "--at-frame") { if (!number(0, 100000000, n)) return false; a.h.screenshotFrame = static_cast<long>(n); }
@@ -88,6 +99,11 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
       else if (l == "error") Log::setLevel(LogLevel::Error);
       else return err = "--log takes debug, info, warning or error", false;
     } else return err = "unknown option " + k, false;
+  }
+  if (a.monkey > 0) {
+    if (!a.headless) return err = "--monkey goes with --headless", false;
+    if (a.scene.empty() == !a.allScenes) return err = "--monkey needs --scene NAME or --all-scenes", false;
+    return true;
   }
   if (a.headless && a.scene.empty()) return err = "--headless needs --scene NAME", false;
   if (a.headless && a.frames < 0) return err = "--headless needs --frames N", false;
@@ -130,6 +146,28 @@ int runProgram(int argc, char** argv) {
       a.setup.dataDir = dir.string();
     }
     setupEngine(a.setup);
+    if (a.monkey > 0) {
+      MonkeyOptions m;
+      m.events = static_cast<long>(a.monkey);
+      m.seed = a.setup.seed >= 0 ? static_cast<uint64_t>(a.setup.seed) : 1;
+      m.failureDir = a.failureDir;
+      m.maxFrameSeconds = static_cast<double>(a.maxFrameMs) / 1000.0;
+      if (a.allScenes) {
+        for (int i = 0; i < scenes().sceneCount(); ++i) m.scenes.push_back(scenes().sceneName(i));
+      } else {
+        m.scenes.push_back(a.scene);
+      }
+      const MonkeyReport r = runMonkey(m, std::cerr);
+      std::cout << "monkey: seed " << m.seed << ", " << r.events << " events, " << r.frames << " frames, "
+                << r.sceneLoads << " scene loads, " << r.seconds << " s, worst frame " << r.worstFrameSeconds * 1000
+                << " ms: " << (r.failed ? "FAILED" : "ok") << "\n";
+      if (r.failed) std::cout << r.failure << "replay: " << r.replayPath << "\n";
+      Engine::reset();
+      game::resetGameStatics();
+      std::error_code ec;
+      if (tempData) std::filesystem::remove_all(a.setup.dataDir, ec);
+      return r.failed ? 1 : 0;
+    }
     a.h.scene = a.scene;
     a.h.frames = a.frames;
     const int code = runHeadless(a.h, std::cout);
@@ -142,8 +180,15 @@ int runProgram(int argc, char** argv) {
     return code;
   }
   setupEngine(a.setup);
+  audio().openDevice();
+  const std::string first = a.scene.empty() ? scenes().sceneName(0) : a.scene;
+  std::string errors;
+  if (!scenes().loadSceneNow(first, errors)) {
+    std::fprintf(stderr, "boomanor: cannot load scene \"%s\":\n%s\n", first.c_str(), errors.c_str());
+    Engine::reset();
+    return 2;
+  }
   DesktopOptions d;
-  d.firstScene = a.scene.empty() ? scenes().sceneName(0) : a.scene;
   const int code = runDesktop(d);
   Engine::reset();
   return code;

@@ -5,7 +5,6 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/assets/Assets.h"
-#include "engine/audio/Audio.h"
 #include "engine/device/Device.h"
 #include "engine/settings/Settings.h"
 #include "game/GameTypes.h"
@@ -25,7 +24,6 @@ void setupEngine(const SetupOptions& o) {
   assets().setRoots(o.contentDir.empty() ? defaultContentDir() : o.contentDir,
                     o.generatedDir.empty() ? defaultGeneratedDir() : o.generatedDir);
   if (!o.dataDir.empty()) settings().setFolder(o.dataDir);
-  if (o.headless) audio().useSilentBackend();
   const uint64_t seed = o.seed >= 0 ? static_cast<uint64_t>(o.seed)
                                     : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   device().seed(seed);

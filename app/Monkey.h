@@ -1,0 +1,35 @@
+// The monkey: random play against real scenes, as a child plays (taps, drags of every
+// length, long presses, buttons, several fingers, the back key, scene changes), repeatable
+// from its seed, with the game's invariants checked after every frame.
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace bm {
+
+struct MonkeyOptions {
+  long events = 1000;
+  uint64_t seed = 1;
+  std::vector<std::string> scenes;  // played in turn; scene changes pick among them
+  std::string failureDir = ".";     // where a failing run's replayable input goes
+  double maxFrameSeconds = 0.5;     // wall time one frame may take (sanitizer builds are slow)
+  double lockGraceSeconds = 3.0;    // game time a lock may outlive the last finger
+};
+
+struct MonkeyReport {
+  long events = 0;
+  long frames = 0;
+  double seconds = 0;               // wall time
+  double worstFrameSeconds = 0;
+  int sceneLoads = 0;
+  bool failed = false;
+  std::string failure;              // invariant, frame, seed and the last events
+  std::string replayPath;           // the input of the failing run
+};
+
+// Runs on a set-up engine (headless). Progress and failures go to `log`.
+MonkeyReport runMonkey(const MonkeyOptions& o, std::ostream& log);
+
+}  // namespace bm
