@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs every test.
+# Installs what is missing, builds everything with warnings as errors and runs every test:
+# the unit and scenario tests in an optimised build, then again under AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer, followed by a short monkey run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_WERROR=ON >/dev/null
+jobs=$(nproc)
+
+echo "== build and test"
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_WERROR=ON -DBM_BENCH=OFF >/dev/null
 cmake --build build-test
-ctest --test-dir build-test --output-on-failure -j "$(nproc)"
+ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+echo "== sanitizers: build and test"
+scripts/sanitize.sh build
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== sanitizers: short monkey"
+scripts/sanitize.sh monkey 20000
