@@ -2,11 +2,35 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/Fields.h"
+#include "game/core/BgSoundController.h"
+#include "game/core/MainScript.h"
+#include "game/core/SoundManager.h"
+#include "game/world/ActionHandler.h"
+#include "game/world/CameraController.h"
+#include "game/world/Interactable.h"
+#include "game/world/InteractableEventHandler.h"
+#include "game/world/ItemMover.h"
+#include "game/world/PlacingObjectData.h"
+#include "game/world/PlacingObjectDataEventHandler.h"
+#include "game/world/TouchController.h"
 
 namespace game {
 
 void registerGameTypes() {
-  // Filled in as the game's behaviours land.
+  auto& r = bm::TypeRegistry::instance();
+  // Shared game services.
+  r.add<MainScript>("MainScript");
+  r.add<SoundManager>("SoundManager");
+  r.add<BgSoundController>("BgSoundController");
+  // The drag-and-place world.
+  r.add<Interactable>("Interactable");
+  r.add<InteractableEventHandler>("InteractableEventHandler");
+  r.add<ItemMover>("ItemMover");
+  r.add<PlacingObjectData>("PlacingObjectData");
+  r.add<PlacingObjectDataEventHandler>("PlacingObjectDataEventHandler");
+  r.add<CameraController>("CameraController");
+  r.add<TouchController>("TouchController");
+  r.add<ActionHandler>("ActionHandler");
 }
 
 }  // namespace game

@@ -17,4 +17,5 @@ scripts/sanitize.sh build
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== sanitizers: short monkey"
-scripts/sanitize.sh monkey 20000
+# A fixed seed keeps CI repeatable; the long run (README) takes a new one each time.
+SEED=${SEED:-20261222} scripts/sanitize.sh monkey 20000

@@ -29,6 +29,7 @@ class IKChain : public Behaviour {
  private:
   bool haveLast_ = false;
   Vec3 lastTarget_;
+  Vec3 lastTop_;
   uint64_t lastBaseVersion_ = 0;
 };
 

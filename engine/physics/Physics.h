@@ -76,7 +76,8 @@ class Physics : public Service {
   // ---- engine internals, called by Collider ----
   void add(Collider& c);
   void remove(Collider& c);
-  void shapeChanged(Collider& c);
+  void shapeChanged(Collider& c);  // its shapes were just rebuilt or moved
+  void requestSync() { needFullSync_ = true; }  // a field changed through a setter
 
  private:
   struct Entry {
@@ -87,7 +88,10 @@ class Physics : public Service {
     bool moved = true;  // changed since the last contact pass
   };
   struct PairState {
+    Collider* a;  // valid while the pair is listed: leaving the world removes its pairs
+    Collider* b;
     bool trigger;
+    bool fresh;  // its enter is not delivered yet (stays start the step after)
   };
   using PairKey = std::pair<uint64_t, uint64_t>;  // creation ids, lower first
   enum class EventKind { Enter, Stay, Exit };
@@ -95,16 +99,15 @@ class Physics : public Service {
     EventKind kind;
     bool trigger;
     PairKey key;
-    std::weak_ptr<Component> a, b;
+    std::weak_ptr<Component> a, b;  // exits only: their pair is no longer listed
   };
 
-  bool queryable(const Collider& c, LayerMask mask) const;
-  bool syncEntry(Entry& e);
+  static bool queryable(const Collider& c, LayerMask mask);
   void updateProxy(Entry& e);
-  bool shapesOverlap(const Collider& a, const Collider& b) const;
-  std::vector<Collider*> sortedById(std::vector<Collider*> v) const;
+  static bool shapesOverlap(const Collider& a, const Collider& b);
+  bool pairCurrent(const ContactEvent& ev, const Collider* a, const Collider* b) const;
   void deliver(const ContactEvent& ev);
-  void deliverTo(SceneObject* o, Collider& other, EventKind kind, bool trigger);
+  void deliverTo(SceneObject* o, Collider& other, const ContactEvent& ev, const Collider* a, const Collider* b);
   void pointerPass();
   void removePairsOf(Collider& c);
 
@@ -114,7 +117,6 @@ class Physics : public Service {
   uint64_t syncedEpoch_ = 0;
   bool needFullSync_ = true;
   ObjectRef pressed_;
-  int delivering_ = 0;
 };
 
 inline Physics& physics() { return Engine::get().service<Physics>(); }

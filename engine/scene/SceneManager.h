@@ -76,19 +76,14 @@ class SceneManager : public Service {
   SceneObject* instantiate(SceneObject* original, SceneObject* parent = nullptr);
 
  private:
-  struct Pending {
-    std::string name;
-    bool async = false;
-    AsyncLoad* op = nullptr;
-  };
-  bool resolveName(const std::string& name, std::string& error);
-  void startAsync(AsyncLoad& op);
+  bool nameOfIndex(int buildIndex, std::string& name, std::string& error);
   void stepAsync();
   void cancelAsync(const std::string& why);
-  bool swapIn(SceneBuild& build);
+  void swapIn(SceneBuild& build, const std::string& name);
   void finishFailedLoad(const std::string& name, const std::string& errors);
 
   std::vector<std::string> catalogue_;
+  std::string cataloguePath_;  // read again when the content root changes
   bool catalogueRead_ = false;
   bool catalogueOk_ = false;
   std::string catalogueError_;

@@ -35,12 +35,20 @@ class RectTransform : public Component {
   // False until the element has been laid out under an active canvas.
   bool laidOut() const { return laidOut_; }
 
+  // Set by the UI service's layout: the rectangle in canvas units and the canvas scale.
+  void setLaidOut(const Rect& canvasUnits, float canvasScale) {
+    canvasRect_ = canvasUnits;
+    screenRect_ = {canvasUnits.x * canvasScale, canvasUnits.y * canvasScale, canvasUnits.w * canvasScale,
+                   canvasUnits.h * canvasScale};
+    laidOut_ = true;
+  }
+  void clearLayout() { laidOut_ = false; }
+
   // Lays out a rectangle in a parent rectangle (both in the same units), without scale.
   static Rect layoutIn(const Rect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
                        Vec2 sizeDelta);
 
  private:
-  friend class UI;
   Rect screenRect_{};
   Rect canvasRect_{};
   bool laidOut_ = false;

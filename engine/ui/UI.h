@@ -75,7 +75,7 @@ class UI : public Service {
     RectTransform* rt;
     std::weak_ptr<Component> alive;
     Canvas* canvas;
-    float scale;  // the canvas's screen pixels per unit
+    float scale;  // screen pixels per unit of the element's own rectangle (canvas and scale)
   };
   void handlePointer();
   void animateButtons(float dt);
