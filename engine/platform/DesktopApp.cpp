@@ -1,0 +1,210 @@
+// The SDL window, its events and the paced frame loop.
+#include "engine/platform/DesktopApp.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "engine/render/DebugOverlay.h"
+#include "engine/render/Renderer.h"
+
+namespace bm {
+
+namespace {
+
+constexpr const char* kNoDisplay =
+    "boomanor: no display available; run headless instead: boomanor --headless --scene NAME --frames N\n";
+
+class Desktop {
+ public:
+  explicit Desktop(const DesktopOptions& o) : opt_(o) {}
+
+  int run() {
+    // Touches must not also arrive as mouse clicks (and the mouse not as touches).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      std::fputs(kNoDisplay, stderr);
+      return 1;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt_.width, opt_.height, flags);
+    if (!window_) {
+      std::fputs(kNoDisplay, stderr);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      return 1;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    std::string error;
+    if (!renderer().useWindow(window_, opt_.vsync, error)) {
+      std::fprintf(stderr, "boomanor: %s\n", error.c_str());
+      shutdown();
+      return 1;
+    }
+    updateSize();
+    loop();
+    shutdown();
+    return 0;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void loop() {
+    auto last = Clock::now();
+    const double cap = opt_.maxFps > 0 ? 1.0 / opt_.maxFps : 0.0;
+    for (int frames = 0;; ++frames) {
+      const auto start = Clock::now();
+      pumpEvents();
+      if (quit_ || device().quitRequested()) break;
+      if (opt_.maxFrames > 0 && frames >= opt_.maxFrames) break;
+      const float dt = std::chrono::duration<float>(start - last).count();
+      last = start;
+      Engine::get().frame(frames == 0 ? Time::kFixedStep : dt);
+      const double busy = std::chrono::duration<double>(Clock::now() - start).count();
+      renderer().debugOverlay().recordFrame(dt, static_cast<float>(busy - renderer().lastPresentSeconds()));
+      // Without vsync (or a minimised window, which presents at once) the timer paces.
+      const bool paced = renderer().vsyncActive() && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED);
+      if (!paced && cap > 0 && busy < cap)
+        std::this_thread::sleep_for(std::chrono::duration<double>(cap - busy));
+    }
+  }
+
+  void pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          quit_ = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+            updateSize();
+          else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            mouseDown_ = false;
+            for (bool& u : fingerUsed_) u = false;
+            input().cancelAll();
+          }
+          break;
+        case SDL_KEYDOWN:
+          if (e.key.repeat) break;
+          switch (e.key.keysym.sym) {
+            case SDLK_ESCAPE: input().pressBack(); break;
+            case SDLK_AC_BACK: input().pressBack(); break;
+            case SDLK_F11: toggleFullscreen(); break;
+            case SDLK_F1: renderer().debugOverlay().toggleColliders(); break;
+            case SDLK_F2: renderer().debugOverlay().toggleStats(); break;
+            default: break;
+          }
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          mouseDown_ = true;
+          SDL_CaptureMouse(SDL_TRUE);  // the release arrives even outside the window
+          input().touchDown(0, fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          break;
+        case SDL_MOUSEMOTION:
+          if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+          input().touchMove(0, fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+          mouseDown_ = false;
+          SDL_CaptureMouse(SDL_FALSE);
+          input().touchUp(0, fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+          finger(e.tfinger);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  // Finger ids of the touch device become 1..Input::kMaxFinger (0 is the mouse).
+  void finger(const SDL_TouchFingerEvent& f) {
+    int slot = -1;
+    for (int i = 1; i <= Input::kMaxFinger; ++i)
+      if (fingerUsed_[i] && fingerIds_[i] == f.fingerId) slot = i;
+    const Vec2 p = fromDrawable(f.x * static_cast<float>(drawW_), f.y * static_cast<float>(drawH_));
+    if (f.type == SDL_FINGERDOWN) {
+      if (slot < 0)
+        for (int i = 1; i <= Input::kMaxFinger && slot < 0; ++i)
+          if (!fingerUsed_[i]) slot = i;
+      if (slot < 0) return;  // more fingers than we track
+      fingerUsed_[slot] = true;
+      fingerIds_[slot] = f.fingerId;
+      input().touchDown(slot, p);
+    } else if (slot >= 0 && f.type == SDL_FINGERMOTION) {
+      input().touchMove(slot, p);
+    } else if (slot >= 0) {
+      fingerUsed_[slot] = false;
+      input().touchUp(slot, p);
+    }
+  }
+
+  // Window coordinates (top-left origin, window units) to screen pixels (bottom-left
+  // origin, inside the view).
+  Vec2 fromWindow(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return fromDrawable(x * static_cast<float>(drawW_) / static_cast<float>(std::max(1, ww)),
+                        y * static_cast<float>(drawH_) / static_cast<float>(std::max(1, wh)));
+  }
+  Vec2 fromDrawable(float x, float y) const {
+    const Rect& vp = viewport_;
+    return {x - vp.x, vp.h - (y - vp.y)};
+  }
+
+  void updateSize() {
+    viewport_ = renderer().viewport();
+    renderer().outputSize(drawW_, drawH_);
+    if (drawW_ <= 0 || drawH_ <= 0) SDL_GetWindowSize(window_, &drawW_, &drawH_);
+    // A minimised window reports nothing useful; the screen keeps its last size.
+    if (viewport_.w >= 1 && viewport_.h >= 1)
+      screen().setSize(static_cast<int>(viewport_.w), static_cast<int>(viewport_.h));
+  }
+
+  void toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    updateSize();
+  }
+
+  void shutdown() {
+    renderer().releaseTarget();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+
+  DesktopOptions opt_;
+  SDL_Window* window_ = nullptr;
+  Rect viewport_;
+  int drawW_ = 0, drawH_ = 0;
+  bool quit_ = false;
+  bool mouseDown_ = false;
+  bool fingerUsed_[Input::kMaxFinger + 1] = {};
+  SDL_FingerID fingerIds_[Input::kMaxFinger + 1] = {};
+};
+
+}  // namespace
+
+int runDesktop(const DesktopOptions& options) {
+  Desktop d(options);
+  return d.run();
+}
+
+}  // namespace bm

@@ -1,0 +1,74 @@
+// What every drawn component has in common (sprites, lines, particle effects): a sorting
+// layer and order, a world box, and world-space geometry the Renderer projects and draws.
+// A drawable is in the Renderer's list while it is active and enabled; the Renderer
+// sorts that list by (sorting layer index, sortingOrder, creation order) every frame.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace bm {
+
+class Renderer;
+struct SpriteAsset;
+
+// One vertex of drawn geometry: position (world units for drawables, screen pixels for
+// overlay drawing), texture coordinate (0..1, v = 0 at the TOP of the image, as images
+// are stored) and colour (multiplies the texture).
+struct MeshVertex {
+  Vec2 position;
+  Vec2 uv;
+  Color color;
+};
+
+// Triangles: three indices into vertices per triangle.
+struct Mesh {
+  std::vector<MeshVertex> vertices;
+  std::vector<int> indices;
+  void clear() {
+    vertices.clear();
+    indices.clear();
+  }
+  // Adds a quad from corners in order bottom-left, bottom-right, top-right, top-left.
+  void addQuad(const Vec2 corners[4], const Vec2 uvs[4], Color c);
+};
+
+class Drawable : public Component {
+ public:
+  std::string sortingLayerName = "Default";
+  int sortingOrder = 0;
+
+  ~Drawable() override;
+
+  // World axis-aligned box of what is drawn (headless too). Empty (zero extents at the
+  // object's position) when there is nothing to draw.
+  virtual Bounds bounds() const = 0;
+  // Appends this frame's geometry in world units. Returns false when nothing is drawn.
+  virtual bool buildMesh(Mesh& out) const = 0;
+  // Sprite whose image textures the mesh; nullptr draws untextured (flat colour).
+  virtual const SpriteAsset* textureSprite() const { return nullptr; }
+  // Untextured meshes drawn with the round particle dot instead of flat colour.
+  virtual bool wantsDotTexture() const { return false; }
+  // Moves time on by dt scaled seconds (particles); called in Phase::Animation.
+  virtual void advance(float dt) {}
+
+  // Index of sortingLayerName in the Renderer's sorting layers (cached; unknown names
+  // count as "Default" and are reported once).
+  int sortingLayerIndex() const;
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  friend class Renderer;
+  Renderer* registry_ = nullptr;  // set while listed; cleared by the Renderer when it goes
+  size_t registrySlot_ = 0;
+  mutable std::string cachedLayerName_;
+  mutable int cachedLayerIndex_ = -1;
+  mutable uint64_t cachedLayersVersion_ = 0;
+};
+
+}  // namespace bm

@@ -1,0 +1,169 @@
+// The drawing service. Every frame (Phase::Render) it lists every active drawable
+// (SpriteRenderer, LineRenderer, ParticleSystem), sorts them back to front by
+//   1. the index of their sorting layer in content/sorting_layers.json,
+//   2. sortingOrder,
+//   3. creation order (earlier created is drawn first, underneath),
+// projects their world geometry through Camera::main() (orthographic; the view's half
+// height is the camera's orthographicSize) and draws them as textured triangles, over the
+// camera's background colour. Then the overlay drawers, in screen pixels: the UI (its
+// drawer runs at kUiOverlayOrder), then any others, the debug overlay last.
+//
+// Targets: the desktop window (the front end attaches it), or a memory surface of the
+// screen's size for headless runs and tests. Headless, nothing is drawn each frame; a
+// screenshot draws the current state and writes it as a PNG.
+//
+// UI and other overlays (engine/ui/ draws here):
+//   int id = renderer().addOverlayDrawer([](RenderContext& rc) { ... }, kUiOverlayOrder);
+//   renderer().removeOverlayDrawer(id);
+// Drawers run in increasing order (ties: the order they were added), after the world,
+// on every drawn frame, with a RenderContext that draws sprites, meshes, rectangles,
+// lines and text in screen pixels (see RenderContext.h).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/SortingLayers.h"
+
+struct SDL_Window;
+struct SDL_Texture;
+
+namespace bm {
+
+class DebugOverlay;
+
+// One entry of the sorted draw list.
+struct DrawEntry {
+  uint64_t key;   // sorting layer index in the high 32 bits, biased sortingOrder below
+  uint64_t seq;   // creation order (the component's id)
+  Drawable* drawable;
+  int layerIndex() const { return static_cast<int>(key >> 32); }
+  int order() const { return static_cast<int>(static_cast<uint32_t>(key) ^ 0x80000000u); }
+};
+
+// Overlay orders used by the engine's own drawers.
+constexpr int kUiOverlayOrder = 100;
+constexpr int kDebugOverlayOrder = 1000;
+
+class Renderer : public Service {
+ public:
+  static constexpr ServiceSlot kSlot = ServiceSlot::Render;
+  using OverlayDrawer = std::function<void(RenderContext&)>;
+
+  Renderer();
+  ~Renderer() override;
+
+  void onPhase(Phase p) override;
+  void onSceneUnloaded() override;
+
+  // ---- sorting ----
+  // Read from <source content>/sorting_layers.json on first use when the Assets service
+  // has roots; the built-in list otherwise.
+  SortingLayers& sortingLayers();
+  // Sorts this frame's active drawables (see the order above) and returns them.
+  const std::vector<DrawEntry>& buildDrawList();
+  const std::vector<DrawEntry>& drawList() const { return drawList_; }
+  size_t drawableCount() const { return drawables_.size(); }
+
+  // ---- overlays ----
+  int addOverlayDrawer(OverlayDrawer drawer, int order = kUiOverlayOrder);
+  void removeOverlayDrawer(int id);
+  DebugOverlay& debugOverlay();
+
+  // ---- targets ----
+  // A memory surface (headless); 0 = the screen's size. Replaces any other target.
+  bool useMemoryTarget(int width = 0, int height = 0);
+  // The front end's window (high-DPI: drawn at the drawable size). vsync paces present.
+  bool useWindow(SDL_Window* window, bool vsync, std::string& error);
+  void releaseTarget();
+  bool hasTarget() const;
+  bool hasWindow() const;
+  bool vsyncActive() const;
+  // Window: the part of the drawable area the view takes (letterbox bars outside it),
+  // in pixels from the top-left of the window.
+  Rect viewport() const;
+  // The whole target in pixels (the window's drawable size, or the memory surface).
+  void outputSize(int& w, int& h) const;
+
+  // Draws the world and the overlays into the target (a memory target is made when
+  // there is none) and, for a window, presents it. Returns false with no target.
+  bool drawFrame();
+  // Draws the current state and writes it as a PNG (the screen's size). Logs why not.
+  bool screenshot(const std::string& pngPath);
+  // A pixel of the last drawn frame in screen coordinates (bottom-left origin).
+  Color readPixel(int x, int y);
+
+  // Loads the image of every sprite in the world (inactive objects too) and of the
+  // particle systems. Each image that cannot be read is reported once, naming the sprite,
+  // its file and the objects that want it; those sprites draw nothing. Called by the
+  // Renderer itself at the first frame after a scene is built; returns false on errors.
+  bool preload(std::string& errors);
+  // Images that could not be read so far (each reported once).
+  int imageErrorCount() const { return static_cast<int>(reportedImages_.size()); }
+
+  // Size text would take in the default font (UI layout outside drawing); 0 wrapWidth =
+  // one line per '\n'. Zero when the font cannot be opened.
+  Vec2 measureText(const std::string& utf8, float pixelSize, float wrapWidth = 0);
+
+  // World to screen pixels (bottom-left origin) through the main camera, for the
+  // target's size.
+  Vec2 worldToScreen(Vec3 world) const;
+
+  // Where the view goes in a window of w x h pixels: the whole window for aspects from
+  // 4:3 to 21:9, else centred with black bars. x, y from the top-left.
+  static Rect fitViewport(int w, int h, float minAspect = 4.0f / 3.0f, float maxAspect = 21.0f / 9.0f);
+
+  // Seconds the last drawFrame spent handing the frame to the display (vsync wait).
+  float lastPresentSeconds() const { return lastPresent_; }
+
+  // For the Drawable list (Drawable::onEnable / onDisable).
+  void addDrawable(Drawable* d);
+  void removeDrawable(Drawable* d);
+  // The sorting layer index for a drawable's layer name; an unknown name is reported
+  // once (naming the object) and sorts as "Default".
+  int layerIndexFor(const Drawable& d);
+
+  struct Backend;  // SDL state, in Renderer.cpp
+
+ private:
+  void ensureSortingLayers();
+  bool renderScene();  // draws without presenting
+  SDL_Texture* textureFor(const SpriteAsset& sprite, const std::string& wantedBy, std::string* errors = nullptr);
+  void simulateParticles(float dt);
+  void reportImage(const SpriteAsset& sprite, const std::string& file, const std::string& why,
+                   const std::string& wantedBy, std::string* errors);
+  std::string resolveImagePath(const SpriteAsset& sprite) const;
+
+  std::vector<Drawable*> drawables_;
+  std::vector<DrawEntry> drawList_;
+  SortingLayers layers_;
+  bool layersLoaded_ = false;
+  struct Overlay {
+    int id;
+    int order;
+    OverlayDrawer fn;
+  };
+  std::vector<Overlay> overlays_;
+  int nextOverlayId_ = 1;
+  std::unique_ptr<DebugOverlay> debug_;
+  std::vector<std::string> reportedImages_;  // files reported as unreadable
+  std::vector<std::string> reportedLayers_;  // unknown layer names reported
+  std::string layersRoot_;                   // content root the layers were read from
+  float lastPresent_ = 0;
+  bool preloadPending_ = true;
+  std::unique_ptr<Backend> backend_;
+  friend class RenderContextImpl;
+};
+
+inline Renderer& renderer() { return Engine::get().service<Renderer>(); }
+
+// Registers SpriteRenderer, LineRenderer and ParticleSystem for scene files.
+void registerRenderTypes();
+
+}  // namespace bm
