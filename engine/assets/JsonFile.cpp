@@ -1,0 +1,236 @@
+// Reading JSON content files and finding places in their text again for messages.
+#include "engine/assets/JsonFile.h"
+
+#include <cstdlib>
+
+#include "engine/assets/Assets.h"
+
+namespace bm {
+
+TextPosition textPosition(const std::string& text, size_t byteOffset) {
+  TextPosition p{1, 1};
+  const size_t end = byteOffset < text.size() ? byteOffset : text.size();
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++p.line;
+      p.column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++p.column;  // count characters, not UTF-8 continuation bytes
+    }
+  }
+  return p;
+}
+
+namespace {
+
+// A tiny scanner over text that has already parsed: it only needs to skip things.
+struct Scanner {
+  const std::string& t;
+  size_t i = 0;
+
+  bool atEnd() const { return i >= t.size(); }
+  void skipSpace() {
+    while (i < t.size()) {
+      const char c = t[i];
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        ++i;
+      } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '/') {
+        while (i < t.size() && t[i] != '\n') ++i;
+      } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
+        const size_t e = t.find("*/", i + 2);
+        i = e == std::string::npos ? t.size() : e + 2;
+      } else {
+        break;
+      }
+    }
+  }
+  // At a '"': returns the decoded string (simple escapes are enough for keys).
+  std::string readString() {
+    std::string out;
+    ++i;
+    while (i < t.size() && t[i] != '"') {
+      if (t[i] == '\\' && i + 1 < t.size()) {
+        ++i;
+        switch (t[i]) {
+          case 'n': out += '\n'; break;
+          case 't': out += '\t'; break;
+          case 'u': out += "\\u"; break;  // never matches a plain key; good enough here
+          default: out += t[i];
+        }
+      } else {
+        out += t[i];
+      }
+      ++i;
+    }
+    ++i;
+    return out;
+  }
+  void skipValue() {
+    skipSpace();
+    if (atEnd()) return;
+    const char c = t[i];
+    if (c == '"') {
+      readString();
+      return;
+    }
+    if (c == '{' || c == '[') {
+      int depth = 0;
+      while (i < t.size()) {
+        const char d = t[i];
+        if (d == '"') {
+          readString();
+          continue;
+        }
+        if (d == '/' && i + 1 < t.size() && (t[i + 1] == '/' || t[i + 1] == '*')) {
+          skipSpace();
+          continue;
+        }
+        if (d == '{' || d == '[') ++depth;
+        if (d == '}' || d == ']') {
+          --depth;
+          if (depth == 0) {
+            ++i;
+            return;
+          }
+        }
+        ++i;
+      }
+      return;
+    }
+    while (i < t.size() && t[i] != ',' && t[i] != '}' && t[i] != ']' && t[i] != ' ' && t[i] != '\n' &&
+           t[i] != '\r' && t[i] != '\t' && t[i] != '/')
+      ++i;
+  }
+  // Moves to the start of the member `key` of the object at i; false if there is none.
+  bool enterKey(const std::string& key) {
+    skipSpace();
+    if (atEnd() || t[i] != '{') return false;
+    ++i;
+    bool found = false;
+    size_t foundAt = 0;
+    for (;;) {
+      skipSpace();
+      if (atEnd() || t[i] != '"') break;
+      const std::string k = readString();
+      skipSpace();
+      if (atEnd() || t[i] != ':') return false;
+      ++i;
+      skipSpace();
+      if (k == key) {  // the last of duplicate keys is the one that counts
+        found = true;
+        foundAt = i;
+      }
+      skipValue();
+      skipSpace();
+      if (!atEnd() && t[i] == ',') {
+        ++i;
+        continue;
+      }
+      break;
+    }
+    if (found) i = foundAt;
+    return found;
+  }
+  bool enterIndex(size_t n) {
+    skipSpace();
+    if (atEnd() || t[i] != '[') return false;
+    ++i;
+    for (size_t k = 0;; ++k) {
+      skipSpace();
+      if (atEnd() || t[i] == ']') return false;
+      if (k == n) return true;
+      skipValue();
+      skipSpace();
+      if (atEnd() || t[i] != ',') return false;
+      ++i;
+    }
+  }
+};
+
+std::string unescapePointerPart(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '~' && i + 1 < s.size()) {
+      out += s[i + 1] == '1' ? '/' : '~';
+      ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TextPosition findJsonPointer(const std::string& text, const std::string& pointer) {
+  Scanner s{text};
+  s.skipSpace();
+  size_t pos = 0;
+  while (pos < pointer.size()) {
+    if (pointer[pos] != '/') return {};
+    const size_t next = pointer.find('/', pos + 1);
+    const std::string part = unescapePointerPart(pointer.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1));
+    s.skipSpace();
+    bool ok = false;
+    if (!s.atEnd() && text[s.i] == '[') {
+      char* end = nullptr;
+      const unsigned long n = std::strtoul(part.c_str(), &end, 10);
+      ok = !part.empty() && end && *end == '\0' && s.enterIndex(n);
+    } else {
+      ok = s.enterKey(part);
+    }
+    if (!ok) return {};
+    pos = next == std::string::npos ? pointer.size() : next;
+  }
+  s.skipSpace();
+  return textPosition(text, s.i);
+}
+
+std::string pointerKey(const std::string& key) {
+  std::string out = "/";
+  for (char c : key) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+  return out;
+}
+
+bool JsonFile::load(const std::string& filePath, std::string& error) {
+  std::string t;
+  if (!Assets::readFile(filePath, t, error)) {
+    path = filePath;
+    return false;
+  }
+  return parse(filePath, std::move(t), error);
+}
+
+bool JsonFile::parse(std::string filePath, std::string fileText, std::string& error) {
+  path = std::move(filePath);
+  text = std::move(fileText);
+  try {
+    doc = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    return true;
+  } catch (const Json::parse_error& e) {
+    // The library's text starts with its own code and position: keep only the reason.
+    std::string what = e.what();
+    if (const auto c = what.find("column "); c != std::string::npos) {
+      if (const auto colon = what.find(": ", c); colon != std::string::npos) what = what.substr(colon + 2);
+    }
+    // e.byte is 1-based and points just past the character that was wrong.
+    const TextPosition p = textPosition(text, e.byte > 0 ? e.byte - 1 : 0);
+    error = path + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) + ": " + what;
+    doc = Json();
+    return false;
+  }
+}
+
+std::string JsonFile::where(const std::string& path, const std::string& text, const std::string& pointer) {
+  if (!text.empty()) {
+    const TextPosition p = findJsonPointer(text, pointer);
+    if (p.line > 0) return path + ":" + std::to_string(p.line) + ":" + std::to_string(p.column);
+  }
+  return path + ": " + (pointer.empty() ? std::string("/") : pointer);
+}
+
+}  // namespace bm

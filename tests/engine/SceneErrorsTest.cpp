@@ -1,0 +1,164 @@
+// Bad scene files are refused whole: every error is reported with its file, line (or JSON
+// path), object path and field, and nothing of the file stays in the world or runs.
+#include <sstream>
+
+#include "engine/scene/ContentCheck.h"
+#include "tests/engine/SceneTestTypes.h"
+
+using namespace bm;
+using namespace scenetest;
+
+namespace {
+
+class SceneErrorsTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    Probe::log = &log;
+  }
+  void TearDown() override {
+    Probe::log = nullptr;
+    SceneFixture::TearDown();
+  }
+  std::vector<std::string> log;
+};
+
+struct Broken {
+  const char* what;
+  const char* text;
+  std::vector<std::string> expected;  // each must appear in the errors
+};
+
+// One object "A" per snippet; line 2 holds it, so the expected places are easy to read.
+const Broken kBroken[] = {
+    {"syntax error", "{\"objects\": [\n  {\"name\": \"A\"\n   \"tag\": \"x\"}\n]}", {"Broken.json:3:8: "}},
+    {"unknown type", "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"NoSuchThing\"}]}\n]}",
+     {"Broken.json:2:41: A: unknown type \"NoSuchThing\""}},
+    {"unknown field", "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"TestProbe\", \"cout\": 3}]}\n]}",
+     {"Broken.json:2:62: A: TestProbe.cout: unknown field (TestProbe's fields are count, speed"}},
+    {"wrong kind of value",
+     "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"TestProbe\", \"count\": \"three\"}]}\n]}",
+     {"Broken.json:2:63: A: TestProbe.count: expected an integer, got \"three\""}},
+    {"reference to nothing",
+     "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"TestProbe\", \"target\": \"A/Nowhere\"}]}\n]}",
+     {"A: TestProbe.target: no object at path \"A/Nowhere\""}},
+    {"component reference to an object without it",
+     "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"TestProbe\", \"buddy\": \"B\"}]},\n  {\"name\": \"B\"}\n]}",
+     {"A: TestProbe.buddy: object \"B\" has no TestProbe"}},
+    {"relative path outside a template",
+     "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"TestProbe\", \"target\": \"./B\"}]}\n]}",
+     {"A: TestProbe.target: no object at path \"./B\" (paths starting with ./ count from the root of a template)"}},
+    {"bad enum value",
+     "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"TestProbe\", \"mood\": \"Happy\"}]}\n]}",
+     {"A: TestProbe.mood: expected one of Calm, Spooky, got \"Happy\""}},
+    {"missing sprite",
+     "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"TestProbe\", \"sprite\": \"nothing\"}]}\n]}",
+     {"A: TestProbe.sprite: missing sprite \"nothing\": not in "}},
+    {"broken sprite entry",
+     "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"TestProbe\", \"sprite\": \"bent\"}]}\n]}",
+     {"A: TestProbe.sprite: ", "manifest.json:5:", "sprite \"bent\": \"size\" must be [width, height]"}},
+    {"unknown layer", "{\"objects\": [\n  {\"name\": \"A\", \"layer\": \"Nope\"}\n]}",
+     {"Broken.json:2:26: A: layer: unknown layer \"Nope\""}},
+    {"layer out of range", "{\"objects\": [\n  {\"name\": \"A\", \"layer\": 40}\n]}",
+     {"A: layer: expected a layer name or a number 0..31, got 40"}},
+    {"tag not a name", "{\"objects\": [\n  {\"name\": \"A\", \"tag\": 5}\n]}", {"A: tag: expected a tag name, got 5"}},
+    {"bad position", "{\"objects\": [\n  {\"name\": \"A\", \"position\": [1, \"x\"]}\n]}",
+     {"A: position: expected [x, y] or [x, y, z]"}},
+    {"unknown object key", "{\"objects\": [\n  {\"name\": \"A\", \"positon\": [1, 2]}\n]}",
+     {"Broken.json:2:28: A: unknown key \"positon\""}},
+    {"object without a name", "{\"objects\": [\n  {\"tag\": \"Item\"}\n]}", {"Broken.json:2:3: an object needs a \"name\""}},
+    {"name with a slash", "{\"objects\": [\n  {\"name\": \"A/B\"}\n]}", {"\"name\" must be a non-empty name without '/'"}},
+    {"persistent child", "{\"objects\": [\n  {\"name\": \"A\", \"children\": [{\"name\": \"C\", \"persistent\": true}]}\n]}",
+     {"A/C: persistent: only a top-level object can be kept across scene loads"}},
+    {"template cycle", "{\"objects\": [\n  {\"name\": \"A\", \"children\": [{\"template\": \"loop_a\"}]}\n]}",
+     {"loop_b.json:1:41: A/A/B: template \"loop_a\" uses itself: loop_a -> loop_b -> loop_a"}},
+    {"missing template", "{\"objects\": [\n  {\"template\": \"nope\"}\n]}",
+     {"Broken.json:2:16: missing template \"nope\": no file "}},
+    {"override of a component the template lacks",
+     "{\"objects\": [\n  {\"template\": \"cup\", \"name\": \"A\", \"override\": {\"Lid/TestProbe\": {\"cont\": 1}, \"TestMarker\": {\"id\": 2}}}\n]}",
+     {"A/Lid: TestProbe.cont: unknown field", "A: has no TestMarker to override"}},
+    {"scene that says it is another", "{\"scene\": \"Other\", \"objects\": []}",
+     {"Broken.json:1:11: the file of scene \"Broken\" says it is \"Other\""}},
+    {"no object list", "{\"scene\": \"Broken\", \"object\": []}", {"unknown key \"object\"", "a scene needs \"objects\""}},
+};
+
+TEST_F(SceneErrorsTest, EachKindOfBadInputIsRefusedAndTheSceneStays) {
+  makeTempContent();
+  std::string errors;
+  ASSERT_TRUE(sm().loadSceneNow("Hall", errors)) << errors;
+  frame();
+  const auto roots = rootNames();
+  const size_t objects = w().objectCount();
+  const size_t logSize = log.size();
+
+  for (const Broken& b : kBroken) {
+    SCOPED_TRACE(b.what);
+    writeFile("scenes/Broken.json", b.text);
+    assets().clearCache();  // a template error is cached with its file
+    std::string errs;
+    EXPECT_FALSE(sm().loadSceneNow("Broken", errs));
+    for (auto& e : b.expected) EXPECT_NE(errs.find(e), std::string::npos) << "want: " << e << "\ngot:\n" << errs;
+    EXPECT_EQ(sm().activeSceneName(), "Hall");
+    EXPECT_EQ(rootNames(), roots);
+    EXPECT_EQ(w().objectCount(), objects);
+    EXPECT_EQ(log.size(), logSize);  // no onCreate (nor onDestroy) of anything in the file
+  }
+  // The hall still runs.
+  frame();
+  EXPECT_GT(comp<Probe>("Room/Shelf")->updates, 0);
+}
+
+TEST_F(SceneErrorsTest, EveryErrorOfAFileIsReported) {
+  makeTempContent();
+  writeFile("scenes/Broken.json",
+            "{\"objects\": [\n"
+            "  {\"name\": \"A\", \"layer\": \"Nope\", \"components\": [\n"
+            "    {\"type\": \"TestProbe\", \"count\": 1.5, \"target\": \"Z\", \"sprite\": \"none\"},\n"
+            "    {\"type\": \"Nothing\"}]},\n"
+            "  {\"template\": \"nope\"}\n"
+            "]}");
+  std::string errs;
+  EXPECT_FALSE(sm().loadSceneNow("Broken", errs));
+  EXPECT_EQ(std::count(errs.begin(), errs.end(), '\n') + 1, 6) << errs;
+  EXPECT_NE(errs.find("Broken.json:2:26: A: layer:"), std::string::npos) << errs;
+  EXPECT_NE(errs.find("Broken.json:3:36: A: TestProbe.count:"), std::string::npos) << errs;
+  EXPECT_NE(errs.find("Broken.json:3:51: A: TestProbe.target:"), std::string::npos) << errs;
+  EXPECT_NE(errs.find("Broken.json:3:66: A: TestProbe.sprite:"), std::string::npos) << errs;
+  EXPECT_NE(errs.find("Broken.json:4:14: A: unknown type \"Nothing\""), std::string::npos) << errs;
+  EXPECT_NE(errs.find("Broken.json:5:16: missing template"), std::string::npos) << errs;
+  EXPECT_TRUE(w().roots().empty());
+}
+
+TEST_F(SceneErrorsTest, CheckerReportsEveryProblemOfTheContentOnce) {
+  const std::string dir = makeTempContent();
+  writeFile("scenes/catalogue.json", "{\"scenes\": [\"Hall\", \"Bedroom\", \"Ghost\", \"Hall\"]}");
+  // Not catalogued, uses a broken template twice, and has an error of its own.
+  writeFile("scenes/Stray.json",
+            "{\"objects\": [{\"template\": \"badcup\", \"name\": \"C1\"}, {\"template\": \"badcup\", \"name\": \"C2\"},\n"
+            " {\"name\": \"X\", \"components\": [{\"type\": \"Nothing\"}]}]}");
+  writeFile("templates/badcup.json", "{\"name\": \"Cup\", \"components\": [{\"type\": \"TestMarker\", \"idd\": 3}]}");
+  std::ostringstream out;
+  const int n = checkContent(dir, fixtureDir() + "/generated", out);
+  const std::string r = out.str();
+  EXPECT_NE(r.find("catalogue.json:1:32: scene \"Ghost\" has no file scenes/Ghost.json"), std::string::npos) << r;
+  EXPECT_NE(r.find("catalogue.json:1:41: scene \"Hall\" is listed twice"), std::string::npos) << r;
+  EXPECT_NE(r.find("Stray.json: scene \"Stray\" is not in the catalogue"), std::string::npos) << r;
+  EXPECT_NE(r.find("Stray.json:2:40: X: unknown type \"Nothing\""), std::string::npos) << r;
+  EXPECT_NE(r.find("badcup.json:1:62: Cup: TestMarker.idd: unknown field"), std::string::npos) << r;
+  EXPECT_NE(r.find("uses itself: loop_a -> loop_b -> loop_a"), std::string::npos) << r;
+  EXPECT_NE(r.find("uses itself: loop_b -> loop_a -> loop_b"), std::string::npos) << r;
+  EXPECT_EQ(r.find("C1"), std::string::npos) << "template errors are said once, by the template's own check\n" << r;
+  EXPECT_EQ(n, 7) << r;
+  EXPECT_NE(r.find("checked 3 scenes and 5 templates: 7 errors"), std::string::npos) << r;
+  EXPECT_TRUE(w().roots().empty());  // scratch worlds only
+}
+
+TEST_F(SceneErrorsTest, FixtureContentWithoutTheLoopsChecksClean) {
+  const std::string dir = makeTempContent();
+  std::filesystem::remove(dir + "/templates/loop_a.json");
+  std::filesystem::remove(dir + "/templates/loop_b.json");
+  std::ostringstream out;
+  EXPECT_EQ(checkContent(dir, fixtureDir() + "/generated", out), 0) << out.str();
+}
+
+}  // namespace
