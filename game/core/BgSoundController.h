@@ -1,0 +1,22 @@
+// Keeps the background music playing across room changes: the first music object survives
+// every scene load, and a copy brought in again by reloading a scene removes itself at once,
+// so exactly one tune plays and it never restarts.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace game {
+
+class BgSoundController : public bm::Behaviour {
+ public:
+  // The surviving controller, or nullptr.
+  static BgSoundController* Instance() { return instance.get(); }
+
+  void onCreate() override;
+
+ private:
+  friend void resetGameStatics();
+  static inline bm::Ref<BgSoundController> instance;
+};
+
+}  // namespace game

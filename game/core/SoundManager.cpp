@@ -1,0 +1,122 @@
+// The sound service's channels and operations.
+#include "game/core/SoundManager.h"
+
+#include "engine/device/Device.h"
+
+namespace game {
+
+void SoundManager::declareFields(bm::Fields<SoundManager>& f) {
+  f.field("effectSource", &SoundManager::effectSource)
+      .field("loopSource", &SoundManager::loopSource)
+      .field("OtherloopSource", &SoundManager::OtherloopSource)
+      .field("batOtherloopSource", &SoundManager::batOtherloopSource)
+      .field("fireOtherloopSource", &SoundManager::fireOtherloopSource)
+      .field("owlOtherloopSource", &SoundManager::owlOtherloopSource)
+      .field("windOtherloopSource", &SoundManager::windOtherloopSource)
+      .field("tvOtherloopSource", &SoundManager::tvOtherloopSource)
+      .field("CreepyHandOtherloopSource", &SoundManager::CreepyHandOtherloopSource)
+      .field("buttonClick", &SoundManager::buttonClick)
+      .field("SelectClick", &SoundManager::SelectClick)
+      .field("hitPSEffect", &SoundManager::hitPSEffect)
+      .field("ThinkSoundEffect", &SoundManager::ThinkSoundEffect)
+      .field("PlayGamesound", &SoundManager::PlayGamesound)
+      .field("PlacementSound", &SoundManager::PlacementSound)
+      .field("ThingTapSound", &SoundManager::ThingTapSound)
+      .field("NormalButtonSound", &SoundManager::NormalButtonSound)
+      .field("CranepickandDropSound", &SoundManager::CranepickandDropSound)
+      .field("ParticleSoundAftertask", &SoundManager::ParticleSoundAftertask)
+      .field("CharacterScreenInSound", &SoundManager::CharacterScreenInSound)
+      .field("CharacterScreenOutSound", &SoundManager::CharacterScreenOutSound)
+      .field("FruitFaceEyeOff", &SoundManager::FruitFaceEyeOff)
+      .field("FruitFaceEyeON", &SoundManager::FruitFaceEyeON)
+      .field("wellPOtUpSound", &SoundManager::wellPOtUpSound)
+      .field("wellPOtDownSound", &SoundManager::wellPOtDownSound)
+      .field("HauntedHouseTapSound", &SoundManager::HauntedHouseTapSound)
+      .field("CreepyHandMoveMent", &SoundManager::CreepyHandMoveMent)
+      .field("MummyMoveUp", &SoundManager::MummyMoveUp)
+      .field("MummyMoveDown", &SoundManager::MummyMoveDown)
+      .field("ArrowSound", &SoundManager::ArrowSound)
+      .field("CandleOn", &SoundManager::CandleOn)
+      .field("CandleOf", &SoundManager::CandleOf)
+      .field("GonUP", &SoundManager::GonUP)
+      .field("GonDown", &SoundManager::GonDown)
+      .field("TVOn", &SoundManager::TVOn)
+      .field("TvOff", &SoundManager::TvOff)
+      .field("winSound", &SoundManager::winSound)
+      .field("lossSound", &SoundManager::lossSound)
+      .field("deathSound", &SoundManager::deathSound)
+      .field("GlassWindow", &SoundManager::GlassWindow)
+      .field("arrayOfCheerUps", &SoundManager::arrayOfCheerUps)
+      .field("LetsPlay", &SoundManager::LetsPlay)
+      .field("DrillMachineSound", &SoundManager::DrillMachineSound)
+      .field("DrillingSound", &SoundManager::DrillingSound)
+      .field("CraneSoundLoop", &SoundManager::CraneSoundLoop)
+      .field("TilesSound", &SoundManager::TilesSound)
+      .field("WeldrMachine", &SoundManager::WeldrMachine)
+      .field("GrinderWithGrinding", &SoundManager::GrinderWithGrinding)
+      .field("GrinderwithoutGrinding", &SoundManager::GrinderwithoutGrinding)
+      .field("MiniLifteengine", &SoundManager::MiniLifteengine)
+      .field("BrushSound", &SoundManager::BrushSound)
+      .field("BatsSound", &SoundManager::BatsSound)
+      .field("FireSound", &SoundManager::FireSound)
+      .field("OwlSound", &SoundManager::OwlSound)
+      .field("TvContinue", &SoundManager::TvContinue)
+      .field("windSound", &SoundManager::windSound)
+      .field("HelpSound", &SoundManager::HelpSound);
+  f.method("StopLoop", &SoundManager::StopLoop)
+      .method("PlayCherUp", &SoundManager::PlayCherUp)
+      .method("StopOtherLoop", &SoundManager::StopOtherLoop)
+      .method("BatStopOtherLoop", &SoundManager::BatStopOtherLoop)
+      .method("FireStopOtherLoop", &SoundManager::FireStopOtherLoop)
+      .method("OwlStopOtherLoop", &SoundManager::OwlStopOtherLoop)
+      .method("TvStopOtherLoop", &SoundManager::TvStopOtherLoop)
+      .method("WindStopOtherLoop", &SoundManager::WindStopOtherLoop)
+      .method("CreepyHandStopOtherLoop", &SoundManager::CreepyHandStopOtherLoop);
+}
+
+void SoundManager::onCreate() { instance = this; }
+
+void SoundManager::startLoop(const bm::Ref<bm::AudioSource>& channel, const bm::AudioClipPtr& x) {
+  auto* s = channel.get();
+  if (!s) return;
+  s->clip = x;
+  if (!s->isPlaying()) s->play();
+}
+
+void SoundManager::stopLoop(const bm::Ref<bm::AudioSource>& channel) {
+  auto* s = channel.get();
+  if (!s) return;
+  s->stop();
+  s->clip.reset();
+}
+
+void SoundManager::PlayEffect(const bm::AudioClipPtr& x) {
+  if (auto* s = effectSource.get(); s && x) s->playOneShot(x);
+}
+
+void SoundManager::PlayLoop(const bm::AudioClipPtr& x) { startLoop(loopSource, x); }
+void SoundManager::StopLoop() { stopLoop(loopSource); }
+
+void SoundManager::PlayCherUp() {
+  // A room authored without cheers still gets the hit sound.
+  if (!arrayOfCheerUps.empty())
+    PlayEffect(arrayOfCheerUps[bm::device().randomRange(0, static_cast<int>(arrayOfCheerUps.size()))]);
+  PlayEffect(hitPSEffect);
+}
+
+void SoundManager::PlayOtherLoop(const bm::AudioClipPtr& x) { startLoop(OtherloopSource, x); }
+void SoundManager::StopOtherLoop() { stopLoop(OtherloopSource); }
+void SoundManager::BatOtherLoop(const bm::AudioClipPtr& x) { startLoop(batOtherloopSource, x); }
+void SoundManager::BatStopOtherLoop() { stopLoop(batOtherloopSource); }
+void SoundManager::FireOtherLoop(const bm::AudioClipPtr& x) { startLoop(fireOtherloopSource, x); }
+void SoundManager::FireStopOtherLoop() { stopLoop(fireOtherloopSource); }
+void SoundManager::OwlOtherLoop(const bm::AudioClipPtr& x) { startLoop(owlOtherloopSource, x); }
+void SoundManager::OwlStopOtherLoop() { stopLoop(owlOtherloopSource); }
+void SoundManager::TvOtherLoop(const bm::AudioClipPtr& x) { startLoop(tvOtherloopSource, x); }
+void SoundManager::TvStopOtherLoop() { stopLoop(tvOtherloopSource); }
+void SoundManager::WindOtherLoop(const bm::AudioClipPtr& x) { startLoop(windOtherloopSource, x); }
+void SoundManager::WindStopOtherLoop() { stopLoop(windOtherloopSource); }
+void SoundManager::CreepyHandOtherLoop(const bm::AudioClipPtr& x) { startLoop(CreepyHandOtherloopSource, x); }
+void SoundManager::CreepyHandStopOtherLoop() { stopLoop(CreepyHandOtherloopSource); }
+
+}  // namespace game

@@ -1,0 +1,554 @@
+// Items: start state, sorting orders, the floor ordering pass, the drop rule, the fall to the
+// ground and the reset.
+#include "game/world/Interactable.h"
+
+#include <algorithm>
+#include <climits>
+#include <unordered_set>
+
+#include "engine/anim/Animator.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/device/Device.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "game/core/MainScript.h"
+#include "game/core/SoundManager.h"
+#include "game/world/ItemMover.h"
+#include "game/world/PlacingObjectData.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kQueryRadius = 0.1f;
+constexpr float kTakenPoint = 100.0f;  // distances within a room stay far below it
+constexpr const char* kDefaultLayer = "Default";
+
+void playEffect(const bm::AudioClipPtr& clip) {
+  if (auto* s = SoundManager::instance.get()) s->PlayEffect(clip);
+}
+
+template <class T>
+const T& randomElement(const std::vector<T>& v) {
+  return v[static_cast<size_t>(bm::device().randomRange(0, static_cast<int>(v.size())))];
+}
+
+void playOwnAnimation(bm::SceneObject& o, const bm::AnimationClipPtr& clip) {
+  if (!clip) return;
+  if (auto* an = o.getComponent<bm::Animator>()) an->play(clip->name);
+}
+
+std::vector<bm::SpriteRenderer*> allSprites(const bm::SceneObject& o) {
+  return o.getComponentsInChildren<bm::SpriteRenderer>(true);
+}
+
+}  // namespace
+
+void Interactable::declareFields(bm::Fields<Interactable>& f) {
+  f.field("arrayOfAreasToCollideWith", &Interactable::arrayOfAreasToCollideWith)
+      .field("isAllowToDrag", &Interactable::isAllowToDrag)
+      .field("isCheckDownwards", &Interactable::isCheckDownwards)
+      .field("isAlreadyOnGround", &Interactable::isAlreadyOnGround)
+      .field("isAllowToChangeAnimation", &Interactable::isAllowToChangeAnimation)
+      .field("animationToTrigger", &Interactable::animationToTrigger)
+      .field("isAllowToResetAnimationOnTouch", &Interactable::isAllowToResetAnimationOnTouch)
+      .field("tappingSound", &Interactable::tappingSound)
+      .field("arrayOfObjectPlacedSounds", &Interactable::arrayOfObjectPlacedSounds)
+      .field("isLoopType", &Interactable::isLoopType)
+      .field("ClipVolume", &Interactable::ClipVolume)
+      .field("myAudioSource", &Interactable::myAudioSource)
+      .field("originalScale", &Interactable::originalScale)
+      .field("originalPosition", &Interactable::originalPosition)
+      .field("originalRotation", &Interactable::originalRotation)
+      .field("ChildOfPAO", &Interactable::ChildOfPAO)
+      .field("HasTwoChilds", &Interactable::HasTwoChilds)
+      .field("setMySpriteOnReset", &Interactable::setMySpriteOnReset)
+      .field("lastInteractedWithObject", &Interactable::lastInteractedWithObject)
+      .field("deleteOnReset", &Interactable::deleteOnReset)
+      .field("ObjectToTurnOnTap", &Interactable::ObjectToTurnOnTap)
+      .method("InteractedWith", &Interactable::InteractedWith)
+      .method("ResetMe", &Interactable::ResetMe)
+      .method("ChangeMySortingOrderAccordingToWorld", &Interactable::ChangeMySortingOrderAccordingToWorld)
+      .method("PlayLoopSound", &Interactable::PlayLoopSound)
+      .method("StopLoopSound", &Interactable::StopLoopSound)
+      .method("StartAction", &Interactable::StartAction)
+      .method("EndAction", &Interactable::EndAction);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start state
+
+void Interactable::onCreate() {
+  originalScale = obj().localScale();
+  originalPosition = obj().localPosition();
+  obj().setLayer(bm::Layers::index("InteractableObject"));
+}
+
+void Interactable::onStart() {
+  initParent = obj().parent();
+  initChildOfPAO = ChildOfPAO;
+  originalRotation = obj().localRotation();
+  initAllowToDrag = isAllowToDrag;
+  if (setMySpriteOnReset)
+    if (auto* sr = ownSprite()) initSprite = sr->sprite;
+  initSortingOrder = GetLowesetSortingOrder();
+  screenHeightFromCenter = static_cast<float>(bm::screen().height()) / 2.0f;
+  if (isLoopType) {
+    auto* src = obj().addComponent<bm::AudioSource>();
+    src->playOnAwake = false;
+    src->loop = true;
+    src->volume = ClipVolume;
+    myAudioSource = src;
+  }
+  if (isAlreadyOnGround) ChangeMySortingOrderAccordingToWorld();
+}
+
+bm::SpriteRenderer* Interactable::ownSprite() const { return getComponent<bm::SpriteRenderer>(); }
+
+// ---------------------------------------------------------------------------------------------
+// Sorting orders
+
+int Interactable::GetLowesetSortingOrder() const {
+  auto srs = allSprites(obj());
+  if (srs.empty()) return 0;
+  int low = INT_MAX;
+  for (auto* sr : srs) low = std::min(low, sr->sortingOrder);
+  return low;
+}
+
+int Interactable::GetHighestSortingOrder() const {
+  auto srs = allSprites(obj());
+  if (srs.empty()) return 0;
+  int high = INT_MIN;
+  for (auto* sr : srs) high = std::max(high, sr->sortingOrder);
+  return high;
+}
+
+int Interactable::GetHighestSortingOrderTapping() const {
+  auto srs = allSprites(obj());
+  // Without a sprite the item can never win a pick.
+  if (srs.empty()) return -100;
+  int result = srs.front()->sortingOrder;
+  for (auto* sr : srs) {
+    if (sr->object()->getComponent<Interactable>()) continue;  // the item's own or a nested item's
+    if (sr->color.a > 0 && sr->sortingOrder > result) result = sr->sortingOrder;
+  }
+  return result;
+}
+
+void Interactable::shiftOrders(int l, const std::string& layer) {
+  auto srs = allSprites(obj());
+  if (srs.empty()) return;
+  const int low = GetLowesetSortingOrder();  // once, before anything changes
+  for (auto* sr : srs) {
+    sr->sortingLayerName = layer;
+    sr->sortingOrder = l + sr->sortingOrder - low;
+  }
+}
+
+void Interactable::ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer) {
+  if (ItemMover::selectedItem.get() == object()) return;
+  shiftOrders(l, sortingOrderLayer);
+}
+
+void Interactable::ChangeMySortingOrderAccordingToGround(int l, const std::string& sortingOrderLayer) {
+  shiftOrders(l, sortingOrderLayer);
+}
+
+void Interactable::ChangeMySortingOrderAccordingToWorld() {
+  bm::logInfo("here");
+  bm::SceneObject* held = ItemMover::selectedItem.get();
+  auto& phys = bm::physics();
+
+  // The group: this item and every floor item touching it, transitively, then whatever
+  // stands straight above it.
+  std::vector<Interactable*> group{this};
+  std::unordered_set<const bm::SceneObject*> inGroup{object()};
+  for (size_t i = 0; i < group.size(); ++i) {
+    auto* box = group[i]->getComponent<bm::BoxCollider2D>();
+    if (!box) continue;
+    for (bm::Collider* c : phys.overlapCollider(*box)) {
+      bm::SceneObject* o = c->object();
+      auto* it = o->getComponent<Interactable>();
+      if (!it || it->ChildOfPAO || o == held) continue;
+      if (inGroup.insert(o).second) group.push_back(it);
+    }
+  }
+  for (const bm::RaycastHit& h : phys.raycastAll(obj().position().xy(), {0, 1})) {
+    bm::SceneObject* o = h.collider->object();
+    auto* it = o->getComponent<Interactable>();
+    if (!it || o == held) continue;
+    if (inGroup.insert(o).second) group.push_back(it);
+  }
+
+  // Back to front: highest first; among equal heights, the one found first.
+  std::vector<std::pair<float, Interactable*>> byHeight;
+  byHeight.reserve(group.size());
+  for (auto* it : group) byHeight.emplace_back(it->obj().position().y, it);
+  std::stable_sort(byHeight.begin(), byHeight.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+
+  int order = MainScript::instance ? MainScript::instance->minimumSortingOrderForScene : 0;
+  for (auto& [y, it] : byHeight) {
+    if (it->object() == held || it->ChildOfPAO) continue;
+    const bool ordinary = !it->obj().compareTag("Character");
+    const bool roomCharacter = it->isCharacterItem() && !it->isCharacterInBar();
+    if (!ordinary && !roomCharacter) continue;
+    it->ChangeMySortingOrderAccordingToGround(order, kDefaultLayer);
+    order = it->GetHighestSortingOrder() + 1;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sounds and events
+
+void Interactable::PlayLoopSound() {
+  auto* src = myAudioSource.get();
+  if (!src || arrayOfObjectPlacedSounds.empty()) return;
+  src->clip = randomElement(arrayOfObjectPlacedSounds);
+  src->play();
+}
+
+void Interactable::StopLoopSound() {
+  if (auto* src = myAudioSource.get()) {
+    src->stop();
+    src->clip.reset();
+  }
+}
+
+void Interactable::StartAction() { OnTouchDown.raise(); }
+void Interactable::EndAction() { OnTouchEnded.raise(); }
+
+void Interactable::PlayARandomPlaceOrItemSound(const std::vector<bm::AudioClipPtr>& PODSounds, bool isLoop,
+                                                bm::AudioSource* mySource) {
+  if (!PODSounds.empty()) {
+    const bm::AudioClipPtr& clip = randomElement(PODSounds);
+    if (isLoop) {
+      if (mySource) {
+        mySource->clip = clip;
+        mySource->play();
+      }
+    } else {
+      playEffect(clip);
+    }
+  } else if (!arrayOfObjectPlacedSounds.empty()) {
+    if (isLoopType)
+      PlayLoopSound();
+    else
+      playEffect(randomElement(arrayOfObjectPlacedSounds));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement helpers
+
+int Interactable::FindNearestAvailableChildPointInArea(int Index) {
+  if (Index < 0 || static_cast<size_t>(Index) >= arrayOfAreasToCollideWith.size()) return -1;
+  auto* col = arrayOfAreasToCollideWith[static_cast<size_t>(Index)].get();
+  auto* P = col ? col->getComponent<PlacingObjectData>() : nullptr;
+  if (!P || P->arrayOfPoints.empty()) return -1;
+
+  const bm::Vec3 me = obj().position();
+  std::vector<float> d(P->arrayOfPoints.size());
+  for (size_t i = 0; i < d.size(); ++i) {
+    bm::SceneObject* p = P->point(i);
+    if (!p)
+      d[i] = kTakenPoint;  // a point that is gone takes nothing
+    else if (p->childCount() == 0)
+      d[i] = bm::Vec3::distance(me, p->position());
+    else
+      d[i] = obj().parent() == p ? -1.0f : kTakenPoint;
+  }
+  int result = d[0] == kTakenPoint ? -1 : 0;
+  float best = d[0];
+  for (size_t i = 1; i < d.size(); ++i)
+    if (d[i] < best) {
+      best = d[i];
+      result = static_cast<int>(i);
+    }
+  return result;
+}
+
+void Interactable::seatMyAreas() {
+  for (auto* area : obj().getComponentsInChildren<PlacingObjectData>(false)) {
+    bm::Collider* c = area->myCollider2D ? area->myCollider2D.get() : area->getComponent<bm::Collider>();
+    if (c) c->setEnabled(true);
+  }
+}
+
+void Interactable::refitBoxCollider() {
+  if (auto* box = getComponent<bm::BoxCollider2D>()) {
+    const bool trigger = box->isTrigger;
+    obj().removeComponent(box);
+    auto* fresh = obj().addComponent<bm::BoxCollider2D>();
+    if (trigger) fresh->setTrigger(true);
+  }
+}
+
+void Interactable::playAreaAnimation(PlacingObjectData& P) {
+  if (P.UseAnimattorOfParent) {
+    if (auto* parent = P.MyParent.get()) {
+      if (P.clipToPlay) parent->play(P.clipToPlay->name);
+      if (auto* it = parent->getComponent<Interactable>()) it->isAllowToChangeAnimation = false;
+    }
+    P.ForOnceTimeCalling = false;
+  } else {
+    playOwnAnimation(obj(), P.clipToPlay);
+  }
+  lastInteractedWithObject = P.object();
+}
+
+void Interactable::placeOnPoint(PlacingObjectData& P, int pointIndex, bool fromAbove) {
+  bm::SceneObject& me = obj();
+  bm::SceneObject* p = P.point(static_cast<size_t>(pointIndex));
+  if (!p) return;  // FindNearestAvailableChildPointInArea never picks a missing point
+
+  PlayARandomPlaceOrItemSound(P.arrayOfObjectPlacedSounds, P.isLoopType, P.myAudioSource.get());
+  me.setParent(p);
+  ChildOfPAO = true;
+  me.setLocalScale(originalScale);
+  me.setLocalRotation(originalRotation);
+  if (!P.SetMeAfterPlacing) ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), kDefaultLayer);
+  seatMyAreas();
+
+  bm::Ref<Interactable> self(this);
+  bm::Ref<PlacingObjectData> area(&P);
+  bm::ObjectRef pointRef(p);
+  auto landed = [self, area, pointRef, fromAbove] {
+    auto* it = self.get();
+    auto* a = area.get();
+    if (it && a && a->SetMeAfterPlacing)
+      it->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), kDefaultLayer);
+    if (fromAbove) ItemMover::stop = false;
+    if (a) a->PlayObjectPlacedEvent(pointRef.get());
+    ItemMover::stop = false;
+  };
+  auto& tw = bm::tweens();
+  if (fromAbove) {
+    tw.moveLocal(&me, {0, 0, 0}, 0.25f).onComplete(landed);
+  } else {
+    tw.move(&me, p->position(), 0.25f).onComplete(landed);
+  }
+
+  if (P.isTouchedObjectReset) {
+    if (fromAbove) bm::logInfo("Check 2");
+    tw.scale(&me, {0, 0, 0}, 0.25f).onComplete([self] {
+      if (auto* it = self.get()) it->ResetMe();
+    });
+    if (!fromAbove) return;  // lastInteractedWithObject stays as it was
+  }
+  if (P.clipToPlay) {
+    playAreaAnimation(P);
+    return;
+  }
+  if (!fromAbove && animationToTrigger && P.isActiveAndEnabled() && isAllowToChangeAnimation) {
+    // The placing animation takes over: the move stops where it is and the item sits on p.
+    tw.pause(&me);
+    me.setLocalPosition({0, 0, 0});
+    ItemMover::stop = false;
+    if (auto* an = P.getComponent<bm::Animator>()) an->play(animationToTrigger->name);
+    if (auto* it = P.getComponent<Interactable>()) it->isAllowToChangeAnimation = false;
+  }
+  lastInteractedWithObject = P.object();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The drop rule
+
+void Interactable::InteractedWith() {
+  bm::SceneObject& me = obj();
+  auto& phys = bm::physics();
+
+  // Phase 1: an area listed by this item right where it was let go.
+  bm::SceneObject* groundHere = nullptr;
+  for (bm::Collider* c : phys.overlapCircleAll(me.position().xy(), kQueryRadius)) {
+    auto* P = c->getComponent<PlacingObjectData>();
+    if (P && P->isActiveAndEnabled()) {
+      for (size_t k = 0; k < arrayOfAreasToCollideWith.size(); ++k) {
+        if (arrayOfAreasToCollideWith[k].get() != c) continue;
+        bm::logInfo("Object is dragged inside an area");
+        if (P->arrayOfPoints.empty()) {
+          me.setParent(P->object());
+          me.setLocalScale(originalScale);
+          ChildOfPAO = true;
+          seatMyAreas();
+          ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), kDefaultLayer);
+          playOwnAnimation(me, animationToTrigger);
+          ItemMover::stop = false;
+          lastInteractedWithObject = P->object();
+          return;
+        }
+        ItemMover::stop = true;
+        const int i = FindNearestAvailableChildPointInArea(static_cast<int>(k));
+        if (i == -1) continue;
+        placeOnPoint(*P, i, false);
+        return;
+      }
+    } else if (c->object()->compareTag("Ground")) {
+      groundHere = c->object();
+      bm::logInfo("Ground here");
+    }
+  }
+
+  // Phase 2: nothing took it here.
+  if (!isCheckDownwards) {
+    bm::logInfo("Ground here1");
+    DetectNearestGround(false);
+    return;
+  }
+  if (groundHere) {
+    bm::logInfo("Ground here2");
+    seatMyAreas();
+    me.setParent(groundHere->parent());
+    ChangeMySortingOrderAccordingToWorld();
+    ItemMover::stop = false;
+    return;
+  }
+
+  // Phase 3: look straight down.
+  bm::SceneObject* groundBelow = nullptr;
+  for (const bm::RaycastHit& h : phys.raycastAll(me.position().xy(), {0, -1})) {
+    bm::Collider* c = h.collider;
+    auto* P = c->getComponent<PlacingObjectData>();
+    if (P && P->isActiveAndEnabled()) {
+      for (size_t k = 0; k < arrayOfAreasToCollideWith.size(); ++k) {
+        if (arrayOfAreasToCollideWith[k].get() != c) continue;
+        bm::logInfo("We raycasted and get an area with points or nor..");
+        if (P->arrayOfPoints.empty()) {
+          me.setParent(P->object());
+          me.setLocalScale(originalScale);
+          ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), kDefaultLayer);
+          seatMyAreas();
+          bm::Ref<Interactable> self(this);
+          const bm::Vec3 to{me.position().x, c->object()->position().y, 0};
+          bm::tweens().move(&me, to, 0.5f).onComplete([self] {
+            if (auto* it = self.get()) it->ChildOfPAO = true;
+          });
+          playOwnAnimation(me, animationToTrigger);
+          ItemMover::stop = false;
+          lastInteractedWithObject = P->object();
+          return;
+        }
+        ItemMover::stop = true;
+        const int i = FindNearestAvailableChildPointInArea(static_cast<int>(k));
+        if (i == -1) continue;
+        placeOnPoint(*P, i, true);
+        return;
+      }
+    } else if (c->object()->compareTag("Ground")) {
+      bm::logInfo("Ground here3");
+      seatMyAreas();
+      groundBelow = c->object();
+    }
+  }
+  if (!groundBelow) {
+    ResetMe();
+    return;
+  }
+  me.setParent(groundBelow->parent());
+  DetectNearestGround(false);
+  bm::logInfo("Ground here4");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fall and the reset
+
+void Interactable::DetectNearestGround(bool onGround) {
+  bm::SceneObject& me = obj();
+  auto& phys = bm::physics();
+  if (onGround) {
+    bm::logInfo("over Ground");
+    for (bm::Collider* c : phys.overlapCircleAll(me.position().xy(), kQueryRadius))
+      if (c->object()->compareTag("Ground")) {
+        ChangeMySortingOrderAccordingToWorld();
+        ItemMover::stop = false;
+        return;
+      }
+    DetectNearestGround(false);
+    return;
+  }
+
+  bm::logInfo("Raycasting Ground");
+  float best = kTakenPoint;
+  bm::SceneObject* ground = nullptr;
+  for (const bm::RaycastHit& h : phys.raycastAll(me.position().xy(), {0, -1})) {
+    bm::SceneObject* o = h.collider->object();
+    if (!o->compareTag("Ground")) continue;
+    const float d = bm::Vec3::distance(me.position(), o->position());
+    if (d < best) {
+      best = d;
+      ground = o;
+    }
+  }
+  if (!ground) {
+    // Nothing to land on: rather than hang in the air with the hand locked, go home.
+    ResetMe();
+    return;
+  }
+  bm::Ref<Interactable> self(this);
+  bm::tweens().moveY(&me, ground->position().y, 0.5f).onComplete([self] {
+    ItemMover::stop = false;
+    if (auto* it = self.get()) it->ChangeMySortingOrderAccordingToWorld();
+  });
+}
+
+void Interactable::ResetMe() {
+  bm::SceneObject& me = obj();
+  if (deleteOnReset) {
+    me.world().destroy(&me);
+    ItemMover::stop = false;
+    return;
+  }
+  bm::SceneObject* home = initParent.get();
+  const bool taken = initChildOfPAO && home && home->childCount() > 0;
+
+  me.setParent(home, false);
+  me.setLocalScale(originalScale);
+  me.setLocalPosition(originalPosition);
+  me.setRotation(originalRotation);
+  // Its areas were switched off when it was picked; a drop that ends in a reset never
+  // seated them, and an item at its start takes items again.
+  seatMyAreas();
+
+  // Nested items come home too. Collected first: their resets move them around the tree.
+  std::vector<bm::Ref<Interactable>> nested;
+  for (auto* it : me.getComponentsInChildren<Interactable>(false))
+    if (it != this) nested.emplace_back(it);
+  for (auto& r : nested)
+    if (auto* it = r.get()) it->ResetMe();
+
+  isAllowToDrag = initAllowToDrag;
+  ChildOfPAO = initChildOfPAO;
+  for (auto& c : me.components())
+    if (auto* extra = dynamic_cast<ResetsWithItem*>(c.get()); extra && !c->isRemoved()) extra->resetWithItem();
+  if (setMySpriteOnReset)
+    if (auto* sr = ownSprite()) sr->sprite = initSprite;
+  if (auto* col = getComponent<bm::Collider>()) col->setEnabled(true);
+  if (isClothItem()) refitBoxCollider();
+
+  if (taken) {
+    me.setParent(nullptr);
+    ChildOfPAO = false;
+    isAllowToDrag = true;
+    if (!reDropping_) {
+      // Its start place is occupied: drop it again from there, as if let go by the hand.
+      reDropping_ = true;
+      InteractedWith();
+      reDropping_ = false;
+    }
+    // Reached again from inside that drop: nowhere to go, so it stays at its start, loose.
+  } else if (isAlreadyOnGround) {
+    ChangeMySortingOrderAccordingToWorld();
+  } else {
+    ChangeMySortingOrderAccordingToPlace(initSortingOrder, kDefaultLayer);
+  }
+  ItemMover::stop = false;
+}
+
+}  // namespace game
