@@ -25,9 +25,22 @@ bool FieldCodec<ButtonCall>::read(ButtonCall& v, const Json& j, FieldContext& c)
   if (j.contains("component")) out.component = j["component"].get<std::string>();
   SceneObject* o = c.resolveObject(out.objectPath);
   if (!o) return c.error("no object at path \"" + out.objectPath + "\""), false;
-  out.object = ObjectRef(o);
-  v = std::move(out);
-  return true;
+  // Every object and component of the file exists by the time fields are read, so a
+  // misspelt operation is caught here rather than on the child's first tap.
+  std::string offered;
+  for (auto& comp : o->components()) {
+    const TypeInfo* t = typeOf(*comp);
+    if (!t || (!out.component.empty() && t->name != out.component)) continue;
+    if (t->method(out.call)) {
+      out.object = ObjectRef(o);
+      v = std::move(out);
+      return true;
+    }
+    for (auto& m : t->methods) offered += (offered.empty() ? "" : ", ") + t->name + "." + m.name;
+  }
+  return c.error("nothing on \"" + out.objectPath + "\"" + (out.component.empty() ? "" : " (" + out.component + ")") +
+                 " declares the operation \"" + out.call + "\"" + (offered.empty() ? "" : " (it has " + offered + ")")),
+         false;
 }
 
 Json FieldCodec<ButtonCall>::write(const ButtonCall& v) {

@@ -17,6 +17,7 @@ struct SpriteAsset;
 
 // An authored click: {"object": "Canvas/Panel/Door", "call": "OpenDoor"} calls the operation
 // on the first component of that object that declares it; "component": "TypeName" narrows it.
+// Scene files are checked as they load: the object must exist and declare the operation.
 struct ButtonCall {
   ObjectRef object;
   std::string objectPath;  // as written, for messages

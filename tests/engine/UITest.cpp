@@ -322,7 +322,12 @@ TEST_F(UITest, AuthoredClickCallsResolveAtLoadAndCallTheOperation) {
   fs::create_directories(dir / "scenes");
   registerUiTypes();
   assets().setRoots(dir.string(), (dir / "gen").string());
-  std::ofstream(dir / "scenes" / "catalogue.json") << R"({"scenes": ["Hall", "Broken"]})";
+  std::ofstream(dir / "scenes" / "catalogue.json") << R"({"scenes": ["Hall", "Broken", "Typo"]})";
+  std::ofstream(dir / "scenes" / "Typo.json") << R"({"objects": [
+      {"name": "Door", "components": [{"type": "UITestDoorProbe"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Open", "components": [{"type": "RectTransform"},
+          {"type": "Button", "onClick": [{"object": "Door", "call": "Opne"}]}]}]}]})";
   std::ofstream(dir / "scenes" / "Hall.json") << R"({"objects": [
       {"name": "Door", "components": [{"type": "UITestDoorProbe"}]},
       {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
@@ -353,6 +358,9 @@ TEST_F(UITest, AuthoredClickCallsResolveAtLoadAndCallTheOperation) {
   EXPECT_FALSE(scenes().loadSceneNow("Broken", errors));
   EXPECT_NE(errors.find("Cellar"), std::string::npos) << errors;
   EXPECT_NE(errors.find("onClick"), std::string::npos) << errors;
+  EXPECT_FALSE(scenes().loadSceneNow("Typo", errors));
+  EXPECT_NE(errors.find("\"Opne\""), std::string::npos) << errors;
+  EXPECT_NE(errors.find("UITestDoorProbe.Open"), std::string::npos) << errors;
   fs::remove_all(dir);
 }
 
