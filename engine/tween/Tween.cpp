@@ -127,6 +127,8 @@ void Tween::reset() {
   playsDone_ = 0;
   createdFrame_ = 0;
   delay_ = duration_ = elapsed_ = 0;
+  invParent_ = 0;
+  invVersion_ = 0;
   for (int i = 0; i < 4; ++i) from_[i] = to_[i] = 0;
   onStart_ = nullptr;
   onComplete_ = nullptr;
@@ -194,13 +196,13 @@ void Tween::apply(float f) {
     return Vec3{lerp(from_[0], to_[0], f), lerp(from_[1], to_[1], f), lerp(from_[2], to_[2], f)};
   };
   switch (kind_) {
-    case Kind::Move: object_->setPosition(vec()); break;
+    case Kind::Move: setWorldPosition(vec()); break;
     case Kind::MoveLocal: object_->setLocalPosition(vec()); break;
     case Kind::MoveAxis: {
       // Only this axis: tweens on the other axes run alongside.
       Vec3 p = object_->position();
       set(p, axis_, lerp(from_[0], to_[0], f));
-      object_->setPosition(p);
+      setWorldPosition(p);
       break;
     }
     case Kind::MoveLocalAxis: {
@@ -220,6 +222,20 @@ void Tween::apply(float f) {
       break;
     case Kind::Call: break;
   }
+}
+
+void Tween::setWorldPosition(Vec3 p) {
+  const SceneObject* parent = object_->parent();
+  if (!parent) {
+    object_->setLocalPosition(p);
+    return;
+  }
+  if (parent->id() != invParent_ || parent->transformVersion() != invVersion_) {
+    parentInverse_ = parent->worldToLocal();
+    invParent_ = parent->id();
+    invVersion_ = parent->transformVersion();
+  }
+  object_->setLocalPosition(parentInverse_.transformPoint(p));
 }
 
 void Tween::start() {

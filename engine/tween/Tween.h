@@ -102,6 +102,9 @@ class Tween {
   void captureComponent();
   void applyComponent(float fraction);
   void start();
+  // World moves of a child go through its parent's inverse transform; the parent seldom
+  // moves, so it is kept until the parent's transform version changes.
+  void setWorldPosition(Vec3 p);
   // Ends the play: value at the end of the last play, then onComplete (owner still alive).
   void finish();
   void step(float dt);
@@ -130,6 +133,9 @@ class Tween {
   float delay_ = 0, duration_ = 0, elapsed_ = 0;
   float from_[4] = {0, 0, 0, 0};
   float to_[4] = {0, 0, 0, 0};
+  uint64_t invParent_ = 0;  // id of the parent whose inverse is kept (ids are never reused)
+  uint64_t invVersion_ = 0;
+  Mat4 parentInverse_;
   std::function<void()> onStart_, onComplete_;
   std::function<void(float)> setter_;
 };

@@ -218,11 +218,16 @@ TEST_F(TweenTest, AxisMovesRunSideBySideAndWorldMovesIgnoreTheParent) {
   tweens().moveY(item, -2.0f, 1.0f);
   auto* local = w.createObject("local", room);
   tweens().moveLocal(local, {1, 1, 0}, 1.0f);
-  frames(60);
+  frames(30);
+  room->setPosition({0, 5, 0});  // the room moves and turns under the item mid-way
+  room->setLocalEulerAngles({0, 0, 30});
+  frames(29);
+  EXPECT_NEAR(item->position().x, 10.0f - 6.0f * evaluateEase(Ease::OutQuad, 59 / 60.0f), 1e-3f);
+  frames(1);
   EXPECT_NEAR(item->position().x, 4.0f, 1e-4f);
   EXPECT_NEAR(item->position().y, -2.0f, 1e-4f);
   EXPECT_EQ(local->localPosition(), Vec3(1, 1, 0));
-  EXPECT_NEAR(local->position().x, 12.0f, 1e-4f);
+  EXPECT_NEAR(local->position().x, room->localToWorld().transformPoint({1, 1, 0}).x, 1e-4f);
 }
 
 TEST_F(TweenTest, ColourFadeAndFillOfComponentsEndWithTheComponent) {
