@@ -4,22 +4,21 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/camera/Camera.h"
-// TODO(integration): include and call these once their areas are in:
-// #include "engine/physics/Physics.h"
-// #include "engine/render/Renderer.h"
-// #include "engine/ui/UI.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UI.h"
 
 namespace bm {
 
 void registerEngineTypes() {
   // The scene area names no component; its asset kinds ("sprite", "template") come with
   // the Assets service itself.
-  // registerPhysicsTypes();  // TODO(integration)
+  registerPhysicsTypes();
   registerCameraTypes();
-  // registerRenderTypes();   // TODO(integration)
+  registerRenderTypes();
   registerAudioTypes();
   registerAnimTypes();
-  // registerUiTypes();       // TODO(integration)
+  registerUiTypes();
 }
 
 }  // namespace bm
