@@ -142,14 +142,18 @@ int Interactable::GetHighestSortingOrderTapping() const {
   return result;
 }
 
-void Interactable::shiftOrders(int l, const std::string& layer) {
+int Interactable::shiftOrders(int l, const std::string& layer) {
   auto srs = allSprites(obj());
-  if (srs.empty()) return;
-  const int low = GetLowesetSortingOrder();  // once, before anything changes
+  if (srs.empty()) return 0;
+  int low = INT_MAX;  // once, before anything changes
+  for (auto* sr : srs) low = std::min(low, sr->sortingOrder);
+  int high = INT_MIN;
   for (auto* sr : srs) {
     sr->sortingLayerName = layer;
     sr->sortingOrder = l + sr->sortingOrder - low;
+    high = std::max(high, sr->sortingOrder);
   }
+  return high;
 }
 
 void Interactable::ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer) {
@@ -200,8 +204,8 @@ void Interactable::ChangeMySortingOrderAccordingToWorld() {
     const bool ordinary = !it->obj().compareTag("Character");
     const bool roomCharacter = it->isCharacterItem() && !it->isCharacterInBar();
     if (!ordinary && !roomCharacter) continue;
-    it->ChangeMySortingOrderAccordingToGround(order, kDefaultLayer);
-    order = it->GetHighestSortingOrder() + 1;
+    // ChangeMySortingOrderAccordingToGround, then one above the item's highest order.
+    order = it->shiftOrders(order, kDefaultLayer) + 1;
   }
 }
 

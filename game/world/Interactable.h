@@ -141,7 +141,8 @@ class Interactable : public bm::Behaviour {
   // Places the item on point `pointIndex` of area P (the point phase of the drop rule);
   // `fromAbove` is the downward search, which moves in local space and logs differently.
   void placeOnPoint(PlacingObjectData& P, int pointIndex, bool fromAbove);
-  void shiftOrders(int l, const std::string& layer);
+  // Returns the highest order after the shift (0 without sprites).
+  int shiftOrders(int l, const std::string& layer);
 
   float screenHeightFromCenter = 0;
   float boundsArea = 0.25f;
