@@ -20,7 +20,10 @@ TextPosition textPosition(const std::string& text, size_t byteOffset);
 TextPosition findJsonPointer(const std::string& text, const std::string& pointer);
 // One step of a JSON path: a key or an index, escaped as RFC 6901 asks.
 std::string pointerKey(const std::string& key);
-inline std::string pointerIndex(size_t i) { return "/" + std::to_string(i); }
+inline std::string pointerIndex(size_t i) {
+  std::string s(1, '/');
+  return s.append(std::to_string(i));
+}
 
 struct JsonFile {
   std::string path;  // as given, for messages

@@ -72,7 +72,7 @@ int checkContent(const std::string& contentDir, const std::string& generatedDir,
       if (it.key() != "scenes") check.say(cat.where(pointerKey(it.key())) + ": unknown key \"" + it.key() + "\"");
     const Json& list = cat.doc["scenes"];
     for (size_t i = 0; i < list.size(); ++i) {
-      const std::string at = cat.where("/scenes" + pointerIndex(i));
+      const std::string at = cat.where(std::string("/scenes").append(pointerIndex(i)));
       if (!list[i].is_string() || list[i].get<std::string>().empty()) {
         check.say(at + ": expected a scene name, got " + detail::describe(list[i]));
         continue;

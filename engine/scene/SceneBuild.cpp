@@ -35,6 +35,10 @@ class SceneBuild::Context : public FieldContext {
   int src = 0;
   int base = -1;
   std::string ptr, objPath, what;
+  // When set, the place is field `fieldKey` of `typeName` below `ptr` (put together only
+  // when there is an error: most fields have none).
+  const std::string* fieldKey = nullptr;
+  const std::string* typeName = nullptr;
   std::string note;        // why the last reference did not resolve
   std::string assetError;  // why the last asset did not load
 
@@ -53,7 +57,8 @@ class SceneBuild::Context : public FieldContext {
     const std::string hidden = std::string("\"") + kHolderName + "/";
     for (size_t at = m.find(hidden); at != std::string::npos; at = m.find(hidden, at)) m.erase(at + 1, hidden.size() - 1);
     if (!note.empty()) m += " (" + note + ")";
-    b.error(src, ptr, objPath, what, m);
+    if (fieldKey) b.error(src, ptr + pointerKey(*fieldKey), objPath, *typeName + "." + *fieldKey, m);
+    else b.error(src, ptr, objPath, what, m);
     assetError.clear();
     note.clear();
   }
@@ -523,7 +528,7 @@ void SceneBuild::planCopy(SceneObject& original, bool keepLocal) {
   for (auto* o : tree) realNames.push_back(o->name());
   // References are written as paths; names made unique for the moment of writing tell
   // apart siblings that share a name, so each reference finds its own copy.
-  for (size_t i = 0; i < tree.size(); ++i) tree[i]->setName("\x1f" + std::to_string(i));
+  for (size_t i = 0; i < tree.size(); ++i) tree[i]->setName(std::string(1, '\x1f').append(std::to_string(i)));
   for (size_t i = 0; i < tree.size(); ++i) copyPaths_[tree[i]->path()] = static_cast<int>(i);
   size_t index = 0;
   Json j = writeTree(original, true, keepLocal, realNames, index);
@@ -594,10 +599,11 @@ void SceneBuild::readNext() {
   ctx.src = r.src;
   ctx.base = r.base;
   ctx.objPath = n.path;
+  ctx.ptr = r.ptr;
+  ctx.typeName = &t.type->name;
   for (auto it = r.fields->begin(); it != r.fields->end(); ++it) {
     const std::string& k = it.key();
-    ctx.ptr = r.ptr + pointerKey(k);
-    ctx.what = t.type->name + "." + k;
+    ctx.fieldKey = &k;
     if (k == "type") {
       if (r.isOverride) ctx.error("an override cannot change the type");
       continue;

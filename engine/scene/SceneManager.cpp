@@ -48,7 +48,7 @@ bool SceneManager::loadCatalogue(std::string& error) {
     const Json& list = f.doc["scenes"];
     std::vector<std::string> problems;
     for (size_t i = 0; i < list.size(); ++i) {
-      const std::string at = f.where("/scenes" + pointerIndex(i));
+      const std::string at = f.where(std::string("/scenes").append(pointerIndex(i)));
       if (!list[i].is_string() || list[i].get<std::string>().empty() ||
           list[i].get<std::string>().find('/') != std::string::npos) {
         problems.push_back(at + ": expected a scene name, got " + detail::describe(list[i]));
@@ -133,7 +133,7 @@ bool SceneManager::loadSceneNow(const std::string& name, std::string& errors) {
 bool SceneManager::loadSceneNow(int buildIndex, std::string& errors) {
   std::string name;
   if (!nameOfIndex(buildIndex, name, errors)) {
-    finishFailedLoad("#" + std::to_string(buildIndex), errors);
+    finishFailedLoad(std::string("#").append(std::to_string(buildIndex)), errors);
     return false;
   }
   return loadSceneNow(name, errors);
@@ -154,7 +154,7 @@ AsyncLoad& SceneManager::loadSceneAsync(int buildIndex) {
   if (!nameOfIndex(buildIndex, name, error)) {
     asyncOps_.emplace_back();
     AsyncLoad& op = asyncOps_.back();
-    op.sceneName = "#" + std::to_string(buildIndex);
+    op.sceneName = std::string("#").append(std::to_string(buildIndex));
     op.isDone = op.failed = true;
     op.errors = error;
     finishFailedLoad(op.sceneName, error);
