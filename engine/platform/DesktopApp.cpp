@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -33,6 +34,17 @@ class Desktop {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fputs(kNoDisplay, stderr);
+      return 1;
+    }
+    // Without a display SDL falls back to drivers that show nothing; only someone who
+    // asks for one by name (SDL_VIDEODRIVER=offscreen, for smoke tests) gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                                      std::strcmp(driver, "evdev") == 0);
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (invisible && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+      std::fputs(kNoDisplay, stderr);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
       return 1;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -86,8 +86,9 @@ void DebugOverlay::draw(RenderContext& rc) {
     text += describeAt(p.x, p.y);
     if (flags_) text += flags_();
     const Vec2 size = rc.measureText(text, px, W * 0.5f);
-    rc.fillRect(Rect{4, 4, size.x + 12, size.y + 8}, Color{0, 0, 0, 0.55f});
-    rc.drawText(text, Rect{10, 8, W * 0.5f, size.y}, px, Color{1, 1, 1, 1}, TextAnchor::UpperLeft, true);
+    // Top-left, clear of the frame rate at the top-right.
+    rc.fillRect(Rect{4, H - size.y - 12, size.x + 12, size.y + 8}, Color{0, 0, 0, 0.55f});
+    rc.drawText(text, Rect{10, H - size.y - 8, W * 0.5f, size.y}, px, Color{1, 1, 1, 1}, TextAnchor::UpperLeft, true);
   }
 
   if (stats_) {

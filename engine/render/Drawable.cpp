@@ -8,7 +8,18 @@ namespace bm {
 void Mesh::addQuad(const Vec2 corners[4], const Vec2 uvs[4], Color c) {
   const int base = static_cast<int>(vertices.size());
   for (int i = 0; i < 4; ++i) vertices.push_back(MeshVertex{corners[i], uvs[i], c});
-  for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+  addQuadIndices(base, base + 1, base + 2, base + 3);
+}
+
+void Mesh::addQuadIndices(int bl, int br, int tr, int tl) {
+  const Vec2 a = vertices[static_cast<size_t>(bl)].position, c = vertices[static_cast<size_t>(tr)].position;
+  // bl-tr falls from left to right (y up) when the quad is mirrored: then it is the
+  // top-left to bottom-right diagonal.
+  if ((c.x - a.x) * (c.y - a.y) < 0) {
+    for (int i : {bl, br, tr, bl, tr, tl}) indices.push_back(i);
+  } else {
+    for (int i : {bl, br, tl, br, tr, tl}) indices.push_back(i);
+  }
 }
 
 Drawable::~Drawable() {

@@ -34,6 +34,11 @@ struct Mesh {
   }
   // Adds a quad from corners in order bottom-left, bottom-right, top-right, top-left.
   void addQuad(const Vec2 corners[4], const Vec2 uvs[4], Color c);
+  // Two triangles over four vertices already added, in the same corner order. The
+  // diagonal is picked so an upright quad runs from its top-left to its bottom-right
+  // corner on screen, which lets the software renderer copy it as a rectangle (several
+  // times faster than filling triangles).
+  void addQuadIndices(int bl, int br, int tr, int tl);
 };
 
 class Drawable : public Component {

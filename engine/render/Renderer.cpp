@@ -287,7 +287,7 @@ class RenderContextImpl final : public RenderContext {
       for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
           const int a = row * 4 + col;
-          for (int i : {a, a + 1, a + 5, a, a + 5, a + 4}) m.indices.push_back(i);
+          m.addQuadIndices(a, a + 1, a + 5, a + 4);
         }
     }
     b_.useTexture(tex);

@@ -107,8 +107,8 @@ bool SpriteRenderer::buildMesh(Mesh& out) const {
       out.vertices.push_back(MeshVertex{world(xs[col], ys[row]), Vec2{us[col], vs[row]}, color});
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
-      const int a = base + row * 4 + col, bb = a + 1, c = a + 5, d = a + 4;
-      for (int i : {a, bb, c, a, c, d}) out.indices.push_back(i);
+      const int a = base + row * 4 + col;
+      out.addQuadIndices(a, a + 1, a + 5, a + 4);
     }
   return true;
 }

@@ -1,0 +1,66 @@
+// The desktop front end without a real display: the one-line refusal, and the frame loop
+// on SDL's offscreen driver (asked for by name, as smoke tests do).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/device/Device.h"
+#include "engine/platform/DesktopApp.h"
+#include "engine/render/Renderer.h"
+
+using namespace bm;
+
+namespace {
+
+class RenderDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    hadDriver = old != nullptr;
+    if (old) oldDriver = old;
+  }
+  void TearDown() override {
+    if (hadDriver) setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+    Engine::reset();
+  }
+  bool hadDriver = false;
+  std::string oldDriver;
+};
+
+TEST_F(RenderDesktopTest, NoDisplaySaysHowToRunHeadlessInOneLine) {
+  setenv("SDL_VIDEODRIVER", "no_such_display", 1);
+  testing::internal::CaptureStderr();
+  const int code = runDesktop(DesktopOptions{});
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(err, "boomanor: no display available; run headless instead: boomanor --headless --scene NAME --frames N\n");
+  EXPECT_EQ(gameTime().frameCount(), 0u);
+}
+
+TEST_F(RenderDesktopTest, LoopRunsFramesSetsTheScreenAndStopsOnQuit) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  world().createObject("Main Camera")->addComponent<Camera>();
+  DesktopOptions o;
+  o.width = 1000;
+  o.height = 1000;  // square: the view is letterboxed to 4:3
+  o.maxFrames = 4;
+  o.vsync = false;
+  o.maxFps = 0;
+  ASSERT_EQ(runDesktop(o), 0);
+  EXPECT_EQ(gameTime().frameCount(), 4u);
+  EXPECT_EQ(screen().width(), 1000);
+  EXPECT_EQ(screen().height(), 750);
+  EXPECT_FALSE(renderer().hasTarget()) << "the window's renderer goes with the window";
+
+  // Device::quit ends the loop before the next frame.
+  device().quit();
+  o.maxFrames = 0;
+  ASSERT_EQ(runDesktop(o), 0);
+  EXPECT_EQ(gameTime().frameCount(), 4u);
+}
+
+}  // namespace
