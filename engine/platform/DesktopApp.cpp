@@ -32,6 +32,14 @@ class Desktop {
     // Touches must not also arrive as mouse clicks (and the mouse not as touches).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // No X or Wayland display named: say so before SDL probes for one (the probes print
+    // lines of their own). A console display can still be asked for by SDL_VIDEODRIVER.
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+      std::fputs(kNoDisplay, stderr);
+      return 1;
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fputs(kNoDisplay, stderr);
       return 1;

@@ -6,7 +6,7 @@
 // projects their world geometry through Camera::main() (orthographic; the view's half
 // height is the camera's orthographicSize) and draws them as textured triangles, over the
 // camera's background colour. Then the overlay drawers, in screen pixels: the UI (its
-// drawer runs at kUiOverlayOrder), then any others, the debug overlay last.
+// drawer runs at kUiOverlayOrder), then any others; the debug overlay at kDebugOverlayOrder.
 //
 // Targets: the desktop window (the front end attaches it), or a memory surface of the
 // screen's size for headless runs and tests. Headless, nothing is drawn each frame; a
