@@ -12,7 +12,10 @@ void AudioSource::declareFields(Fields<AudioSource>& f) {
       .field("volume", &AudioSource::volume)
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
-      .field("mute", &AudioSource::mute);
+      .field("mute", &AudioSource::mute)
+      // For content (button clicks, animation events).
+      .method("Play", &AudioSource::play)
+      .method("Stop", &AudioSource::stop);
 }
 
 void AudioSource::play() {
