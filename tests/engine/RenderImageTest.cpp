@@ -10,6 +10,8 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/DebugOverlay.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
@@ -162,6 +164,27 @@ TEST_F(RenderImageTest, LinesAndOverlaysAreDrawnInTheirPlace) {
   renderer().removeOverlayDrawer(id);
   ASSERT_TRUE(renderer().drawFrame());
   EXPECT_EQ(calls, 1);
+}
+
+TEST_F(RenderImageTest, DebugOverlayOutlinesCollidersAndNamesWhatIsUnderAPoint) {
+  sprite("blue", image("blue", kBlue, kBlue), {0, 0, 0}, 3);
+  auto* box = w.createObject("box")->addComponent<BoxCollider2D>();
+  box->setSize({2, 1});
+  ASSERT_TRUE(renderer().drawFrame());
+  EXPECT_TRUE(near(renderer().readPixel(px(1), py(0)), kBg)) << "off: nothing drawn";
+
+  DebugOverlay& dbg = renderer().debugOverlay();
+  int asked = 0;
+  dbg.setFlagsProvider([&] { return ++asked, std::string("isDragging = false\n"); });
+  dbg.toggleColliders();
+  dbg.toggleStats();
+  ASSERT_TRUE(renderer().drawFrame());
+  EXPECT_FALSE(near(renderer().readPixel(px(1), py(0)), kBg, 0.1f)) << "the box's right edge is outlined";
+  EXPECT_TRUE(near(renderer().readPixel(px(0.5f), py(0.25f)), kBg)) << "but not filled";
+  EXPECT_EQ(asked, 1);
+  const std::string under = DebugOverlay::describeAt(static_cast<float>(px(0.1f)), static_cast<float>(py(0.1f)));
+  EXPECT_NE(under.find("blue  layer Default (1)  order 3"), std::string::npos) << under;
+  EXPECT_EQ(DebugOverlay::describeAt(static_cast<float>(px(1.5f)), static_cast<float>(py(0.8f))), "");
 }
 
 TEST_F(RenderImageTest, MissingImageIsReportedOnceNamingTheSpriteAndTheObject) {
