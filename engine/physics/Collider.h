@@ -44,8 +44,9 @@ class Collider : public Component {
 
   // ---- engine internals ----
   // Brings the Box2D shapes in line with the object's transform and the fields; returns
-  // true when anything changed. Cheap when nothing did.
-  bool syncShapes() const;
+  // true when anything changed. Cheap when nothing did; cheaper still without checkFields
+  // (then only the transform, the trigger flag and setter calls are looked at).
+  bool syncShapes(bool checkFields = true) const;
   ColliderShapes& shapes() const { return *shapes_; }
   // Index in the physics registry while registered, else -1.
   int registryIndex() const { return registryIndex_; }

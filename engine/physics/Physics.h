@@ -66,24 +66,24 @@ class Physics : public Service {
 
   // Brings every collider in line with its object now (queries do this themselves).
   void syncAll();
-  // Runs the contact pass now (Phase::Physics does this every frame with game time running).
+  // Runs the contact pass now (Phase::Physics does this every frame while game time runs;
+  // with the time scale at 0 contacts wait, presses still work).
   void step();
 
   // The object pressed by the primary pointer and not yet released, or nullptr.
   SceneObject* pressedObject() const { return pressed_.get(); }
-  size_t colliderCount() const { return colliders_.size(); }
+  size_t colliderCount() const { return colliders_.size(); }  // active, enabled ones
+  size_t contactCount() const { return touching_.size(); }
 
   // ---- engine internals, called by Collider ----
   void add(Collider& c);
   void remove(Collider& c);
   void shapeChanged(Collider& c);  // its shapes were just rebuilt or moved
-  void requestSync() { needFullSync_ = true; }  // a field changed through a setter
+  void requestSync() { needScan_ = true; }  // a field changed through a setter
 
  private:
   struct Entry {
     Collider* collider;
-    uint64_t id;
-    std::weak_ptr<Component> weak;
     int proxy = -1;
     bool moved = true;  // changed since the last contact pass
   };
@@ -99,23 +99,30 @@ class Physics : public Service {
     EventKind kind;
     bool trigger;
     PairKey key;
-    std::weak_ptr<Component> a, b;  // exits only: their pair is no longer listed
+    Collider* a;  // alive while the pair is listed (enters and stays)
+    Collider* b;
+    std::weak_ptr<Component> wa, wb;  // exits only: their pair is no longer listed
   };
 
   static bool queryable(const Collider& c, LayerMask mask);
   void updateProxy(Entry& e);
   static bool shapesOverlap(const Collider& a, const Collider& b);
-  bool pairCurrent(const ContactEvent& ev, const Collider* a, const Collider* b) const;
+  bool pairCurrent(const ContactEvent& ev) const;
   void deliver(const ContactEvent& ev);
-  void deliverTo(SceneObject* o, Collider& other, const ContactEvent& ev, const Collider* a, const Collider* b);
+  void deliverTo(SceneObject* o, Collider& other, const ContactEvent& ev);
   void pointerPass();
   void removePairsOf(Collider& c);
 
   std::unique_ptr<PhysicsTree> tree_;
-  std::vector<Entry> colliders_;  // registration order; index kept in Collider
+  std::vector<Entry> colliders_;  // any order (removal swaps the last in); index kept in Collider
   std::map<PairKey, PairState> touching_;
+  // Bumped when a handler changes touching_; while it equals listedVersion_ (taken when a
+  // step's events were listed) every listed event is still current, without a look-up.
+  uint64_t pairsVersion_ = 0;
+  uint64_t listedVersion_ = 0;
   uint64_t syncedEpoch_ = 0;
-  bool needFullSync_ = true;
+  bool needScan_ = true;         // a collider arrived or a setter ran
+  bool needFieldCheck_ = true;   // once a frame: compare fields written directly, too
   ObjectRef pressed_;
 };
 

@@ -1,0 +1,457 @@
+// The physics service over a Box2D dynamic tree. There are no Box2D bodies and no Box2D
+// world: the game moves every collider itself (drags, tweens), and Box2D's own contact
+// path reports only pairs where one body is simulated. So each collider keeps one proxy
+// in a b2DynamicTree, queries and contacts test the real shapes with b2TestOverlap, and
+// the contact pass re-tests only pairs where a collider moved since the last step.
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Fields.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ColliderShapes.h"
+#include "engine/physics/IKChain.h"
+#include "engine/ui/UI.h"
+
+namespace bm {
+
+struct PhysicsTree {
+  b2DynamicTree tree;
+};
+
+namespace {
+
+b2Vec2 toB2(Vec2 v) { return b2Vec2(v.x, v.y); }
+
+void sortById(std::vector<Collider*>& v) {
+  std::sort(v.begin(), v.end(), [](const Collider* a, const Collider* b) { return a->id() < b->id(); });
+}
+
+// Calls f(Collider*) for each collider whose fat box in the tree overlaps `box`.
+template <class F>
+void queryTree(const b2DynamicTree& tree, const b2AABB& box, F&& f) {
+  struct Callback {
+    const b2DynamicTree* tree;
+    F* f;
+    bool QueryCallback(int32 proxy) {
+      (*f)(static_cast<Collider*>(tree->GetUserData(proxy)));
+      return true;
+    }
+  } cb{&tree, &f};
+  tree.Query(&cb, box);
+}
+
+}  // namespace
+
+Physics::Physics() : tree_(std::make_unique<PhysicsTree>()) {}
+
+Physics::~Physics() {
+  for (auto& e : colliders_) {
+    e.collider->physics_ = nullptr;
+    e.collider->registryIndex_ = -1;
+  }
+}
+
+// ---- registry ----
+
+void Physics::add(Collider& c) {
+  if (c.physics_ == this) return;
+  c.physics_ = this;
+  c.registryIndex_ = static_cast<int>(colliders_.size());
+  colliders_.push_back(Entry{&c, -1, true});
+  c.markShapeDirty();  // rebuilt (and put in the tree) by the next sync
+}
+
+void Physics::remove(Collider& c) {
+  if (c.physics_ != this) return;
+  const int i = c.registryIndex_;
+  if (colliders_[i].proxy >= 0) tree_->tree.DestroyProxy(colliders_[i].proxy);
+  if (i != static_cast<int>(colliders_.size()) - 1) {
+    colliders_[i] = std::move(colliders_.back());
+    colliders_[i].collider->registryIndex_ = i;
+  }
+  colliders_.pop_back();
+  c.physics_ = nullptr;
+  c.registryIndex_ = -1;
+  removePairsOf(c);
+}
+
+void Physics::shapeChanged(Collider& c) {
+  if (c.physics_ != this) return;
+  Entry& e = colliders_[c.registryIndex_];
+  e.moved = true;
+  updateProxy(e);
+}
+
+void Physics::updateProxy(Entry& e) {
+  const ColliderShapes& s = e.collider->shapes();
+  if (s.empty()) {
+    if (e.proxy >= 0) tree_->tree.DestroyProxy(e.proxy);
+    e.proxy = -1;
+    return;
+  }
+  if (e.proxy < 0) {
+    e.proxy = tree_->tree.CreateProxy(s.aabb, e.collider);
+    return;
+  }
+  const b2Vec2 shift = s.aabb.GetCenter() - tree_->tree.GetFatAABB(e.proxy).GetCenter();
+  tree_->tree.MoveProxy(e.proxy, s.aabb, shift);
+}
+
+void Physics::syncAll() {
+  const uint64_t epoch = Engine::get().world().transformEpoch();
+  if (!needScan_ && !needFieldCheck_ && epoch == syncedEpoch_) return;
+  const bool fields = needFieldCheck_;
+  needScan_ = needFieldCheck_ = false;
+  syncedEpoch_ = epoch;
+  // syncShapes calls back into shapeChanged; it never adds or removes colliders.
+  for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i].collider->syncShapes(fields);
+}
+
+// ---- queries ----
+
+bool Physics::queryable(const Collider& c, LayerMask mask) {
+  const SceneObject* o = c.object();
+  return o && c.isActiveAndEnabled() && !o->isDestroying() && mask.has(o->layer());
+}
+
+bool Physics::shapesOverlap(const Collider& a, const Collider& b) {
+  const ColliderShapes& sa = a.shapes();
+  const ColliderShapes& sb = b.shapes();
+  if (sa.empty() || sb.empty() || !b2TestOverlap(sa.aabb, sb.aabb)) return false;
+  for (int i = 0; i < sa.count(); ++i)
+    for (int j = 0; j < sb.count(); ++j)
+      if (b2TestOverlap(sa.shape(i), 0, sb.shape(j), 0, sa.xf, sb.xf)) return true;
+  return false;
+}
+
+std::vector<Collider*> Physics::overlapCircleAll(Vec2 center, float radius, LayerMask mask) {
+  std::vector<Collider*> out;
+  if (!(radius >= 0)) return out;
+  syncAll();
+  b2CircleShape probe;
+  probe.m_p = toB2(center);
+  probe.m_radius = radius;
+  b2Transform ident;
+  ident.SetIdentity();
+  b2AABB box;
+  box.lowerBound.Set(center.x - radius, center.y - radius);
+  box.upperBound.Set(center.x + radius, center.y + radius);
+  queryTree(tree_->tree, box, [&](Collider* c) {
+    if (!queryable(*c, mask)) return;
+    const ColliderShapes& s = c->shapes();
+    if (!b2TestOverlap(s.aabb, box)) return;
+    for (int i = 0; i < s.count(); ++i)
+      if (b2TestOverlap(&probe, 0, s.shape(i), 0, ident, s.xf)) {
+        out.push_back(c);
+        return;
+      }
+  });
+  sortById(out);
+  return out;
+}
+
+std::vector<Collider*> Physics::overlapCollider(Collider& collider, LayerMask mask) {
+  std::vector<Collider*> out;
+  syncAll();
+  collider.syncShapes();
+  const ColliderShapes& s = collider.shapes();
+  if (s.empty()) return out;
+  queryTree(tree_->tree, s.aabb, [&](Collider* c) {
+    if (c != &collider && queryable(*c, mask) && shapesOverlap(collider, *c)) out.push_back(c);
+  });
+  sortById(out);
+  return out;
+}
+
+std::vector<Collider*> Physics::overlapPointAll(Vec2 point, LayerMask mask) {
+  std::vector<Collider*> out;
+  syncAll();
+  b2AABB box;
+  box.lowerBound = toB2(point);
+  box.upperBound = toB2(point);
+  const b2Vec2 p = toB2(point);
+  queryTree(tree_->tree, box, [&](Collider* c) {
+    if (!queryable(*c, mask)) return;
+    const ColliderShapes& s = c->shapes();
+    for (int i = 0; i < s.count(); ++i)
+      if (s.shape(i)->TestPoint(s.xf, p)) {
+        out.push_back(c);
+        return;
+      }
+  });
+  sortById(out);
+  return out;
+}
+
+Collider* Physics::overlapPoint(Vec2 point, LayerMask mask) {
+  auto all = overlapPointAll(point, mask);
+  return all.empty() ? nullptr : all.front();
+}
+
+Collider* Physics::topmostAt(Vec2 point, LayerMask mask) {
+  Collider* best = nullptr;
+  for (Collider* c : overlapPointAll(point, mask)) {
+    if (!best) {
+      best = c;
+      continue;
+    }
+    const float z = c->shapes().z, bz = best->shapes().z;
+    if (z < bz || (z == bz && c->id() > best->id())) best = c;
+  }
+  return best;
+}
+
+std::vector<RaycastHit> Physics::raycastAll(Vec2 origin, Vec2 dir, float maxDistance, LayerMask mask) {
+  std::vector<RaycastHit> out;
+  const float len = dir.length();
+  if (!(len > 0) || !(maxDistance >= 0)) return out;
+  const Vec2 d = dir * (1.0f / len);
+  const float reach = std::min(maxDistance, kLongRay);
+  const Vec2 back = d * -1.0f;
+  if (reach == 0) {
+    for (Collider* c : overlapPointAll(origin, mask)) out.push_back(RaycastHit{c, origin, back, 0});
+    return out;
+  }
+  syncAll();
+  b2RayCastInput input;
+  input.p1 = toB2(origin);
+  input.p2 = toB2(origin + d * reach);
+  input.maxFraction = 1;
+  struct Callback {
+    const b2DynamicTree* tree;
+    LayerMask mask;
+    Vec2 origin, back;
+    float reach;
+    std::vector<RaycastHit>* out;
+    float RayCastCallback(const b2RayCastInput& in, int32 proxy) {
+      auto* c = static_cast<Collider*>(tree->GetUserData(proxy));
+      if (!queryable(*c, mask)) return in.maxFraction;
+      const ColliderShapes& s = c->shapes();
+      RaycastHit best{c, {}, {}, INFINITY};
+      for (int i = 0; i < s.count(); ++i) {
+        // Box2D ignores a ray that starts inside a shape; the game wants that as a hit at
+        // the start ("what is under this item" starts inside the item's own area).
+        if (s.shape(i)->TestPoint(s.xf, in.p1)) {
+          best = RaycastHit{c, origin, back, 0};
+          break;
+        }
+        b2RayCastOutput o;
+        if (s.shape(i)->RayCast(&o, in, s.xf, 0) && o.fraction * reach < best.distance) {
+          const b2Vec2 p = in.p1 + o.fraction * (in.p2 - in.p1);
+          best = RaycastHit{c, {p.x, p.y}, {o.normal.x, o.normal.y}, o.fraction * reach};
+        }
+      }
+      if (best.distance != INFINITY) out->push_back(best);
+      return in.maxFraction;  // keep going: every hit is wanted, not the nearest
+    }
+  } cb{&tree_->tree, mask, origin, back, reach, &out};
+  tree_->tree.RayCast(&cb, input);
+  std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    return a.distance < b.distance || (a.distance == b.distance && a.collider->id() < b.collider->id());
+  });
+  return out;
+}
+
+// ---- contacts ----
+
+void Physics::step() {
+  syncAll();
+  std::vector<ContactEvent> exits, enters, stays;
+  auto exitOf = [](const PairKey& key, const PairState& st) {
+    return ContactEvent{EventKind::Exit, st.trigger, key, st.a, st.b, st.a->weakSelf(), st.b->weakSelf()};
+  };
+  auto listed = [](EventKind k, const PairKey& key, const PairState& st) {
+    return ContactEvent{k, st.trigger, key, st.a, st.b, {}, {}};
+  };
+  auto moved = [this](const Collider* c) { return c->physics_ == this && colliders_[c->registryIndex_].moved; };
+
+  // Pairs already touching: only a move (or a field change) of either can end them.
+  for (auto it = touching_.begin(); it != touching_.end();) {
+    PairState& st = it->second;
+    if (!moved(st.a) && !moved(st.b)) {
+      ++it;
+      continue;
+    }
+    // An object being destroyed keeps its contacts until it goes (the exit comes then).
+    if (st.a->obj().isDestroying() || st.b->obj().isDestroying()) {
+      ++it;
+      continue;
+    }
+    const bool still = shapesOverlap(*st.a, *st.b);
+    const bool trigger = st.a->isTrigger || st.b->isTrigger;
+    if (!still || trigger != st.trigger) exits.push_back(exitOf(it->first, st));
+    if (!still) {
+      it = touching_.erase(it);
+      continue;
+    }
+    if (trigger != st.trigger) {  // became or stopped being a trigger: a new kind of contact
+      st.trigger = trigger;
+      st.fresh = true;
+      enters.push_back(listed(EventKind::Enter, it->first, st));
+    }
+    ++it;
+  }
+
+  // New pairs: at least one of the two moved (or just arrived).
+  for (auto& e : colliders_) {
+    if (!e.moved || e.proxy < 0 || e.collider->obj().isDestroying()) continue;
+    Collider* m = e.collider;
+    queryTree(tree_->tree, m->shapes().aabb, [&](Collider* o) {
+      if (o == m || o->obj().isDestroying()) return;
+      const bool mFirst = m->id() < o->id();
+      const PairKey key = mFirst ? PairKey{m->id(), o->id()} : PairKey{o->id(), m->id()};
+      if (touching_.count(key) || !shapesOverlap(*m, *o)) return;
+      Collider* a = mFirst ? m : o;
+      Collider* b = mFirst ? o : m;
+      const PairState st{a, b, a->isTrigger || b->isTrigger, true};
+      touching_.emplace(key, st);
+      enters.push_back(listed(EventKind::Enter, key, st));
+    });
+  }
+  for (auto& e : colliders_) e.moved = false;
+
+  for (auto& [key, st] : touching_)
+    if (!st.fresh) stays.push_back(listed(EventKind::Stay, key, st));
+  std::sort(enters.begin(), enters.end(), [](const ContactEvent& x, const ContactEvent& y) { return x.key < y.key; });
+
+  // Handlers may destroy, disable or add anything: each event re-checks before it goes.
+  listedVersion_ = ++pairsVersion_;
+  for (auto& ev : exits) deliver(ev);
+  for (auto& ev : enters) deliver(ev);
+  for (auto& ev : stays) deliver(ev);
+}
+
+bool Physics::pairCurrent(const ContactEvent& ev) const {
+  if (ev.kind == EventKind::Exit || pairsVersion_ == listedVersion_) return true;
+  auto it = touching_.find(ev.key);
+  return it != touching_.end() && it->second.a == ev.a && it->second.b == ev.b && it->second.trigger == ev.trigger;
+}
+
+namespace {
+bool hasBehaviours(const SceneObject* o) {
+  const auto& comps = o->components();
+  return std::any_of(comps.begin(), comps.end(), [](auto& c) { return c->isBehaviour(); });
+}
+}  // namespace
+
+void Physics::deliver(const ContactEvent& ev) {
+  if (!pairCurrent(ev)) return;
+  if (ev.kind != EventKind::Exit && (ev.a->obj().isDestroying() || ev.b->obj().isDestroying())) {
+    // Destroyed before it was told: no enter now, so no exit later either.
+    if (ev.kind == EventKind::Enter) {
+      touching_.erase(ev.key);
+      ++pairsVersion_;
+    }
+    return;
+  }
+  if (ev.kind == EventKind::Enter) touching_.find(ev.key)->second.fresh = false;  // told from now on
+  // Hold both for the handlers' sake (an exit's may be gone already: then nobody is told).
+  auto holdA = ev.kind == EventKind::Exit ? ev.wa.lock() : nullptr;
+  auto holdB = ev.kind == EventKind::Exit ? ev.wb.lock() : nullptr;
+  if (ev.kind == EventKind::Exit && (!holdA || !holdB)) return;
+  const bool listenA = hasBehaviours(ev.a->object()), listenB = hasBehaviours(ev.b->object());
+  if (!listenA && !listenB) return;
+  if (!holdA) holdA = ev.a->weakSelf().lock();
+  if (!holdB) holdB = ev.b->weakSelf().lock();
+  if (listenA) deliverTo(ev.a->object(), *ev.b, ev);
+  if (listenB) deliverTo(ev.b->object(), *ev.a, ev);
+}
+
+void Physics::deliverTo(SceneObject* o, Collider& other, const ContactEvent& ev) {
+  if (!pairCurrent(ev) || !o || o->isDestroying() || !o->activeInHierarchy()) return;
+  // A handler may add components to this object, or even free it: walk a copy, hold it.
+  const auto holdObject = o->shared_from_this();
+  std::vector<std::shared_ptr<Component>> list;
+  for (auto& c : o->components())
+    if (c->isBehaviour()) list.push_back(c);
+  for (auto& c : list) {
+    if (!pairCurrent(ev)) return;  // a handler ended this contact (disable, removal)
+    if (!c->isActiveAndEnabled() || c->object() != o || o->isDestroying()) continue;
+    switch (ev.kind) {
+      case EventKind::Enter: ev.trigger ? c->onTriggerEnter(other) : c->onCollisionEnter(other); break;
+      case EventKind::Stay: ev.trigger ? c->onTriggerStay(other) : c->onCollisionStay(other); break;
+      case EventKind::Exit: ev.trigger ? c->onTriggerExit(other) : c->onCollisionExit(other); break;
+    }
+  }
+}
+
+void Physics::removePairsOf(Collider& c) {
+  std::vector<ContactEvent> exits;
+  for (auto it = touching_.begin(); it != touching_.end();) {
+    const PairState& st = it->second;
+    if (st.a == &c || st.b == &c) {
+      // A pair whose enter has not been told yet gets no exit either.
+      if (!st.fresh)
+        exits.push_back(ContactEvent{EventKind::Exit, st.trigger, it->first, st.a, st.b, st.a->weakSelf(),
+                                     st.b->weakSelf()});
+      it = touching_.erase(it);
+      ++pairsVersion_;
+    } else {
+      ++it;
+    }
+  }
+  for (auto& ev : exits) deliver(ev);
+}
+
+// ---- the frame ----
+
+void Physics::pointerPass() {
+  Input* in = Engine::get().findService<Input>();
+  if (!in) return;
+  auto tell = [](SceneObject* o, void (Component::*hook)()) {
+    if (!o || o->isDestroying() || !o->activeInHierarchy()) return;
+    const auto holdObject = o->shared_from_this();
+    std::vector<std::shared_ptr<Component>> list;
+    for (auto& c : o->components())
+      if (c->isBehaviour()) list.push_back(c);
+    for (auto& c : list)
+      if (c->isActiveAndEnabled() && c->object() == o && !o->isDestroying()) ((*c).*hook)();
+  };
+  if (in->pointerDown()) {
+    pressed_.reset();
+    const UI* ui = Engine::get().findService<UI>();
+    Camera* cam = Camera::main();
+    if (!(ui && ui->isPointerOverUI()) && cam) {
+      const Vec2 px = in->pointerPosition();
+      const Vec3 w = cam->screenToWorld(Vec3(px.x, px.y, 0));
+      if (Collider* c = topmostAt(w.xy())) {
+        pressed_ = ObjectRef(c->object());
+        tell(c->object(), &Component::onPointerDown);
+      }
+    }
+  } else if (in->pointerHeld()) {
+    tell(pressed_.get(), &Component::onPointerDrag);
+  }
+  if (in->pointerUp() && pressed_) {
+    SceneObject* o = pressed_.get();
+    pressed_.reset();
+    tell(o, &Component::onPointerUp);
+  }
+}
+
+void Physics::onPhase(Phase p) {
+  if (p != Phase::Physics) return;
+  needFieldCheck_ = true;  // fields written directly (not through setters) are picked up here
+  if (Engine::get().time().timeScale() > 0) step();
+  else syncAll();
+  pointerPass();
+}
+
+void Physics::onSceneUnloaded() { pressed_.reset(); }
+
+// ---- scene files ----
+
+void registerPhysicsTypes() {
+  auto& r = TypeRegistry::instance();
+  r.add<Collider>("Collider");
+  r.add<BoxCollider2D>("BoxCollider2D");
+  r.add<CircleCollider2D>("CircleCollider2D");
+  r.add<PolygonCollider2D>("PolygonCollider2D");
+  r.add<IKChain>("IKChain");
+}
+
+}  // namespace bm

@@ -1,0 +1,212 @@
+// Contacts between colliders that code moves: enter, stay and exit on both objects, the
+// trigger and collision kinds, exits when a collider is disabled, deactivated or destroyed
+// while touching, and handlers that destroy or disable things while contacts are told.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+
+using namespace bm;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+struct ContactLog : Behaviour {
+  Log* log = nullptr;
+  std::function<void(Collider&)> onEnter;  // extra work in the enter handler
+  void say(const char* what, Collider& other) { log->push_back(obj().name() + " " + what + " " + other.obj().name()); }
+  void onTriggerEnter(Collider& o) override {
+    say("trigger-enter", o);
+    if (onEnter) onEnter(o);
+  }
+  void onTriggerStay(Collider& o) override { say("trigger-stay", o); }
+  void onTriggerExit(Collider& o) override { say("trigger-exit", o); }
+  void onCollisionEnter(Collider& o) override {
+    say("enter", o);
+    if (onEnter) onEnter(o);
+  }
+  void onCollisionStay(Collider& o) override { say("stay", o); }
+  void onCollisionExit(Collider& o) override { say("exit", o); }
+};
+
+class PhysicsContactTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Engine::reset(); }
+  World& w = Engine::get().world();
+  Log log;
+
+  BoxCollider2D* item(const char* name, Vec2 pos, bool trigger = false) {
+    auto* o = w.createObject(name);
+    o->setPosition({pos.x, pos.y, 0});
+    auto* b = o->addComponent<BoxCollider2D>();
+    b->size = {1, 1};
+    b->isTrigger = trigger;
+    o->addComponent<ContactLog>()->log = &log;
+    return b;
+  }
+  void frame() { Engine::get().frame(1.0f / 60); }
+  Log take() {
+    Log out;
+    out.swap(log);
+    return out;
+  }
+};
+
+TEST_F(PhysicsContactTest, TwoMovedObjectsEnterStayAndExit) {
+  auto* a = item("a", {-5, 0});
+  auto* b = item("b", {5, 0});
+  frame();
+  EXPECT_EQ(take(), Log{});
+  // Both move toward each other, as a dragged item meeting a tweened one.
+  a->object()->setPosition({-0.4f, 0, 0});
+  b->object()->setPosition({0.4f, 0, 0});
+  frame();
+  EXPECT_EQ(take(), (Log{"a enter b", "b enter a"}));
+  frame();
+  EXPECT_EQ(take(), (Log{"a stay b", "b stay a"}));
+  a->object()->setPosition({-0.45f, 0, 0});  // still touching
+  frame();
+  EXPECT_EQ(take(), (Log{"a stay b", "b stay a"}));
+  b->object()->setPosition({3, 0, 0});
+  frame();
+  EXPECT_EQ(take(), (Log{"a exit b", "b exit a"}));
+  frame();
+  EXPECT_EQ(take(), Log{});
+}
+
+TEST_F(PhysicsContactTest, EitherTriggerMakesATriggerContact) {
+  auto* shelf = item("shelf", {0, 0}, true);
+  auto* cup = item("cup", {5, 0});
+  frame();
+  cup->object()->setPosition({0.5f, 0, 0});
+  frame();
+  EXPECT_EQ(take(), (Log{"shelf trigger-enter cup", "cup trigger-enter shelf"}));
+  shelf->setTrigger(false);  // the kind changes while touching: the old contact ends
+  frame();
+  EXPECT_EQ(take(), (Log{"shelf trigger-exit cup", "cup trigger-exit shelf", "shelf enter cup", "cup enter shelf"}));
+}
+
+TEST_F(PhysicsContactTest, StillObjectMetByANewOne) {
+  item("bed", {0, 0});
+  frame();
+  item("pillow", {0.2f, 0});  // appears on top of it: no move needed
+  frame();
+  EXPECT_EQ(take(), (Log{"bed enter pillow", "pillow enter bed"}));
+}
+
+TEST_F(PhysicsContactTest, ContactsEndWhenAColliderLeaves) {
+  struct Case {
+    const char* what;
+    std::function<void(BoxCollider2D*)> leave;
+    bool atOnce;      // the exit comes during the call, not at the end of the frame
+    Log expect;
+  };
+  const Case cases[] = {
+      {"collider disabled", [](BoxCollider2D* b) { b->setEnabled(false); }, true, {"a exit b", "b exit a"}},
+      {"object deactivated", [](BoxCollider2D* b) { b->object()->setActive(false); }, true, {"a exit b"}},
+      {"collider removed", [](BoxCollider2D* b) { b->object()->removeComponent(b); }, true, {"a exit b", "b exit a"}},
+      {"object destroyed", [this](BoxCollider2D* b) { w.destroy(b->object()); }, false, {"a exit b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* a = item("a", {0, 0});
+    auto* b = item("b", {0.5f, 0});
+    ObjectRef bObject = b->object();  // the collider (or the object) may be gone after leaving
+    frame();
+    ASSERT_EQ(take(), (Log{"a enter b", "b enter a"}));
+    c.leave(b);
+    if (c.atOnce) {
+      EXPECT_EQ(log, c.expect);
+    }
+    frame();  // a destroyed object goes (and tells) at the end of this frame
+    EXPECT_EQ(take(), c.expect);
+    frame();
+    EXPECT_EQ(take(), Log{});
+    w.destroy(a->object());
+    w.destroy(bObject.get());
+    frame();
+    take();
+  }
+}
+
+TEST_F(PhysicsContactTest, ReenabledColliderEntersAgain) {
+  item("a", {0, 0});
+  auto* b = item("b", {0.5f, 0});
+  frame();
+  take();
+  b->setEnabled(false);
+  take();
+  b->setEnabled(true);
+  frame();
+  EXPECT_EQ(take(), (Log{"a enter b", "b enter a"}));
+}
+
+TEST_F(PhysicsContactTest, HandlerDestroyingObjectsWhileContactsAreTold) {
+  // A bin swallows what enters it; a second item enters in the same step. Pairs go by
+  // creation order, so the bin hears about the cup first.
+  auto* bin = item("bin", {10, 0}, true);
+  auto* cup = item("cup", {-10, 0});
+  auto* spoon = item("spoon", {-20, 0});
+  bin->getComponent<ContactLog>()->onEnter = [this](Collider& other) { w.destroy(other.object()); };
+  frame();
+  cup->object()->setPosition({10, 0.2f, 0});
+  spoon->object()->setPosition({10, -0.2f, 0});  // touches both the bin and the cup
+  frame();
+  // Nothing is told to an object once it is being destroyed, and the cup and the spoon
+  // never meet; the bin hears both leave when they go at the end of the frame.
+  EXPECT_EQ(take(), (Log{"bin trigger-enter cup", "bin trigger-enter spoon", "bin trigger-exit cup",
+                         "bin trigger-exit spoon"}));
+  frame();
+  EXPECT_EQ(take(), Log{});
+  EXPECT_EQ(w.find("cup"), nullptr);
+  EXPECT_EQ(w.find("spoon"), nullptr);
+}
+
+TEST_F(PhysicsContactTest, HandlerDisablingTheOtherColliderMidContact) {
+  auto* a = item("a", {0, 0});
+  auto* b = item("b", {5, 0});
+  auto* c = item("c", {-5, 0});
+  a->getComponent<ContactLog>()->onEnter = [](Collider& other) { other.setEnabled(false); };
+  frame();
+  take();
+  b->object()->setPosition({0.3f, 0, 0});
+  c->object()->setPosition({-0.3f, 0, 0});
+  frame();
+  // a turns b off while the b side is still to be told: b hears the exit, never a lone enter.
+  // Then a meets c, and turns it off too.
+  EXPECT_EQ(take(), (Log{"a enter b", "a exit b", "b exit a", "a enter c", "a exit c", "c exit a"}));
+  frame();
+  EXPECT_EQ(take(), Log{});
+}
+
+TEST_F(PhysicsContactTest, PausedTimeFreezesContacts) {
+  auto* a = item("a", {0, 0});
+  item("b", {5, 0});
+  Engine::get().time().setTimeScale(0);
+  a->object()->setPosition({5, 0, 0});
+  frame();
+  EXPECT_EQ(take(), Log{});
+  Engine::get().time().setTimeScale(1);
+  frame();
+  EXPECT_EQ(take(), (Log{"a enter b", "b enter a"}));
+}
+
+TEST_F(PhysicsContactTest, ManyPairsComeInCreationOrder) {
+  std::vector<BoxCollider2D*> items;
+  for (int i = 0; i < 4; ++i) items.push_back(item(std::string(1, static_cast<char>('a' + i)).c_str(), {10.0f * i, 0}));
+  frame();
+  // Moved in reverse order onto one spot: the report still goes by creation order.
+  for (int i = 3; i >= 0; --i) items[i]->object()->setPosition({0, 0.01f * i, 0});
+  frame();
+  const Log expect = {"a enter b", "b enter a", "a enter c", "c enter a", "a enter d", "d enter a",
+                      "b enter c", "c enter b", "b enter d", "d enter b", "c enter d", "d enter c"};
+  EXPECT_EQ(take(), expect);
+}
+
+}  // namespace
