@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameFlags.h"
 #include "app/Headless.h"
 #include "app/Monkey.h"
 #include "app/Setup.h"
@@ -16,6 +17,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DesktopApp.h"
+#include "engine/render/DebugOverlay.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/ContentCheck.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/GameStatics.h"
@@ -188,6 +191,7 @@ int runProgram(int argc, char** argv) {
     Engine::reset();
     return 2;
   }
+  renderer().debugOverlay().setFlagsProvider([] { return gameFlags().dump(1); });
   DesktopOptions d;
   const int code = runDesktop(d);
   Engine::reset();
