@@ -47,8 +47,9 @@ class SceneManager : public Service {
   // At Phase::EndFrame of this frame. A later request in the same frame wins.
   void loadScene(const std::string& name);
   void loadScene(int buildIndex);
-  // Built a few objects per frame under a hidden, inactive holder; the old scene keeps
-  // running until the new one is complete, then both are swapped in one go.
+  // Built a few objects per frame under a hidden, inactive root object named "~building"
+  // (no hook of its objects runs; world finds of active objects never see them); the old
+  // scene keeps running until the new one is complete, then both are swapped in one go.
   AsyncLoad& loadSceneAsync(const std::string& name);
   AsyncLoad& loadSceneAsync(int buildIndex);
   // Now. false with every error in `errors` (the current scene stays).
