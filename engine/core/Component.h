@@ -83,6 +83,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool created_ = false;    // onCreate has run
   bool started_ = false;    // onStart has run
   bool enabledNotified_ = false;  // onEnable delivered and not yet matched by onDisable
+  bool queuedCreate_ = false;     // waiting in the world's batch for its onCreate
 };
 
 class Behaviour : public Component {

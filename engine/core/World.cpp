@@ -41,9 +41,16 @@ bool World::isPersistent(const SceneObject* o) const {
 
 void World::endBatch() {
   if (batch_ > 0 && --batch_ == 0) {
-    // Components may be added while these run: take the list as it grows.
-    for (size_t i = 0; i < pendingCreate_.size(); ++i) notifyEnabledState(pendingCreate_[i]);
-    pendingCreate_.clear();
+    // Handlers may add components or open batches of their own: take the list, and go
+    // again while more arrive.
+    while (!pendingCreate_.empty()) {
+      std::vector<Component*> list;
+      list.swap(pendingCreate_);
+      for (Component* c : list) {
+        c->queuedCreate_ = false;
+        notifyEnabledState(c);
+      }
+    }
   }
 }
 
@@ -65,8 +72,10 @@ void World::notifyEnabledState(Component* c) {
   }
   if (!c->created_) {
     if (batch_ > 0) {
-      if (std::find(pendingCreate_.begin(), pendingCreate_.end(), c) == pendingCreate_.end())
+      if (!c->queuedCreate_) {
+        c->queuedCreate_ = true;
         pendingCreate_.push_back(c);
+      }
       return;
     }
     c->created_ = true;
