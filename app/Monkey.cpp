@@ -117,13 +117,13 @@ class Monkey {
   }
 
   void gesture(long at, int finger, Vec2 from, int moves, Vec2 to, int holdFrames) {
-    push({at, Action::Kind::Down, finger, from});
+    push({at, Action::Kind::Down, finger, from, 0});
     long f = at + 1;
     for (int i = 1; i <= moves; ++i, ++f) {
       const float t = static_cast<float>(i) / static_cast<float>(moves);
-      push({f, Action::Kind::Move, finger, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}});
+      push({f, Action::Kind::Move, finger, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, 0});
     }
-    push({f + holdFrames, Action::Kind::Up, finger, moves > 0 ? to : from});
+    push({f + holdFrames, Action::Kind::Up, finger, moves > 0 ? to : from, 0});
   }
 
   void planEvent(long frame) {
@@ -144,7 +144,7 @@ class Monkey {
       gesture(at + randInt(0, len), 1, aimedPoint(), randInt(0, 20), randomScreenPoint(), randInt(0, 20));
       if (chance(0.4f)) gesture(at + randInt(0, len), 2, randomScreenPoint(), randInt(0, 10), randomScreenPoint(), 0);
     } else if (kind < 95) {  // back key
-      push({at, Action::Kind::Back});
+      push({at, Action::Kind::Back, 0, {}, 0});
     } else if (o_.scenes.size() > 1 || chance(0.3f)) {  // scene change (or reload)
       push({at, Action::Kind::Scene, 0, {}, randInt(0, static_cast<int>(o_.scenes.size()) - 1)});
     } else {
