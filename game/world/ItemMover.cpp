@@ -62,6 +62,17 @@ void ItemMover::onStart() {
   screenMaxHeight = MainScript::maxHeightFromCenter;
 }
 
+void ItemMover::onDestroy() {
+  // The room is going (a scene change): an item in the hand or one still sliding into place
+  // goes with it and will never come to rest, so nothing is left to clear the locks. Only a
+  // held item that lives on (kept across scenes) keeps them.
+  bm::SceneObject* held = selectedItem.get();
+  if (held && !held->isDestroying()) return;
+  selectedItem.reset();
+  stop = false;
+  CameraController::stop = false;
+}
+
 bm::Camera* ItemMover::camera() {
   // A pick that comes before this controller's start (a dispenser handing out an item in the
   // first frame) still needs a camera.

@@ -39,6 +39,7 @@ class ItemMover : public bm::Behaviour {
   void onEnable() override;
   void onDisable() override;
   void onStart() override;
+  void onDestroy() override;
 
   // The pick, at a screen position in pixels (also used to start dragging an item handed out
   // by a dispenser).

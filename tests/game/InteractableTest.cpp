@@ -158,7 +158,7 @@ TEST_F(InteractableTest, NearestFreePoint) {
     makeRoom();
     auto* area = makeArea("Shelf", {0, 0, 0}, {12, 1});
     for (size_t i = 0; i < c.points.size(); ++i) {
-      auto* pt = w().createObject("p" + std::to_string(i), area->object());
+      auto* pt = w().createObject(named("p", static_cast<int>(i)), area->object());
       pt->setPosition(c.points[i]);
       area->arrayOfPoints.emplace_back(pt);
     }

@@ -194,4 +194,38 @@ TEST_F(ItemMoverTest, LettingGoHandsTheItemToItsDropRuleAfterAMoment) {
   ball->OnTouchEnded.unsubscribe(t);
 }
 
+// The locks are statics and outlive the room; a room that goes while an item is in the hand
+// or still sliding into place must not leave the next room unable to pick anything.
+TEST_F(ItemMoverTest, LeavingTheRoomMidDragOrMidPlacementFreesTheHand) {
+  for (bool midPlacement : {false, true}) {
+    SCOPED_TRACE(midPlacement ? "while sliding into place" : "while held");
+    begin();
+    makeRoom();
+    auto* shelf = makeArea("Shelf", {3, 0, 0}, {3, 1}, {{0, 0, 0}});
+    allowArea(makeItem("Cup", {0, 0, 0}, 5), shelf);
+    end();
+    press({0, 0, 0});
+    moveTo({3.4f, 0.2f, 0});
+    if (midPlacement) {
+      release({3.4f, 0.2f, 0});
+      step(4);
+    }
+    ASSERT_TRUE(ItemMover::stop);
+    w().unloadScene();
+    bm::Engine::get().sceneUnloaded();
+    begin();
+    makeRoom();
+    auto* ball = makeItem("Ball", {-2, 0, 0}, 5);
+    end();
+    if (!midPlacement) release({3.4f, 0.2f, 0});
+    step(5);
+    EXPECT_FALSE(ItemMover::stop);
+    EXPECT_FALSE(game::CameraController::stop);
+    press({-2, 0, 0});
+    EXPECT_EQ(ItemMover::selectedItem.get(), ball->object());
+    bm::Engine::reset();
+    game::resetGameStatics();
+  }
+}
+
 }  // namespace

@@ -15,11 +15,11 @@ TEST(GameEventTest, HandlersRunInSubscriptionOrderAndMayLeaveWhileRaised) {
   std::vector<std::string> calls;
   game::EventToken b = 0;
   game::EventToken a = ev.subscribe([&](int v) {
-    calls.push_back("a" + std::to_string(v));
+    calls.push_back(named("a", v));
     ev.unsubscribe(b);  // b must not run after this, not even in this raise
   });
-  b = ev.subscribe([&](int v) { calls.push_back("b" + std::to_string(v)); });
-  game::EventToken c = ev.subscribe([&](int v) { calls.push_back("c" + std::to_string(v)); });
+  b = ev.subscribe([&](int v) { calls.push_back(named("b", v)); });
+  game::EventToken c = ev.subscribe([&](int v) { calls.push_back(named("c", v)); });
   ev.raise(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"a1", "c1"}));
   EXPECT_EQ(b, 0u);

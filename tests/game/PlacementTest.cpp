@@ -258,7 +258,7 @@ TEST_F(PlacementTest, ResetOfATrayBringsBackTheCupsItCarries) {
   top->objectForReference_SP = tray->getComponent<bm::SpriteRenderer>();
   std::vector<Interactable*> cups;
   for (int i = 0; i < 2; ++i) {
-    auto* cup = makeItem("Cup" + std::to_string(i), {0, 0, 0}, 11, {0.4f, 0.4f}, top->point(i));
+    auto* cup = makeItem(named("Cup", i), {0, 0, 0}, 11, {0.4f, 0.4f}, top->point(i));
     cup->ChildOfPAO = true;
     allowArea(cup, top);
     cups.push_back(cup);

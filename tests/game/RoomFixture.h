@@ -49,6 +49,14 @@ inline bm::AudioClipPtr makeClip(const std::string& name, float length = 1.0f) {
   return c;
 }
 
+// "base" followed by a number (built in place: "literal" + std::to_string trips a false
+// warning of GCC 12 in optimised builds).
+inline std::string named(const char* base, int i) {
+  std::string s(base);
+  s += std::to_string(i);
+  return s;
+}
+
 // The items' orders as a list, in hierarchy order.
 inline std::vector<int> ordersOf(const bm::SceneObject* o) {
   std::vector<int> out;
