@@ -329,10 +329,12 @@ void Interactable::placeOnPoint(PlacingObjectData& P, int pointIndex, bool fromA
     auto* a = area.get();
     if (it && a && a->SetMeAfterPlacing)
       it->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), kDefaultLayer);
+    if (it) it->comingToRest_ = false;
     if (fromAbove) ItemMover::stop = false;
     if (a) a->PlayObjectPlacedEvent(pointRef.get());
     ItemMover::stop = false;
   };
+  comingToRest_ = true;
   auto& tw = bm::tweens();
   if (fromAbove) {
     tw.moveLocal(&me, {0, 0, 0}, 0.25f).onComplete(landed);
@@ -355,6 +357,7 @@ void Interactable::placeOnPoint(PlacingObjectData& P, int pointIndex, bool fromA
     // The placing animation takes over: the move stops where it is and the item sits on p.
     tw.pause(&me);
     me.setLocalPosition({0, 0, 0});
+    comingToRest_ = false;
     ItemMover::stop = false;
     if (auto* an = P.getComponent<bm::Animator>()) an->play(animationToTrigger->name);
     if (auto* it = P.getComponent<Interactable>()) it->isAllowToChangeAnimation = false;
@@ -496,10 +499,20 @@ void Interactable::DetectNearestGround(bool onGround) {
     return;
   }
   bm::Ref<Interactable> self(this);
+  comingToRest_ = true;
   bm::tweens().moveY(&me, ground->position().y, 0.5f).onComplete([self] {
     ItemMover::stop = false;
-    if (auto* it = self.get()) it->ChangeMySortingOrderAccordingToWorld();
+    if (auto* it = self.get()) {
+      it->comingToRest_ = false;
+      it->ChangeMySortingOrderAccordingToWorld();
+    }
   });
+}
+
+void Interactable::onDestroy() {
+  // Its landing will never complete (no callback runs for a destroyed object), and the
+  // landing is what frees the hand.
+  if (comingToRest_) ItemMover::stop = false;
 }
 
 void Interactable::ResetMe() {

@@ -71,6 +71,7 @@ class Interactable : public bm::Behaviour {
 
   void onCreate() override;
   void onStart() override;
+  void onDestroy() override;
 
   // ---- sorting orders ----
   // Over every sprite of the item's hierarchy, inactive ones included.
@@ -149,6 +150,8 @@ class Interactable : public bm::Behaviour {
   // Set while ResetMe re-drops the item from its start: a reset reached again from inside
   // that re-drop ends the chain instead of starting another one.
   bool reDropping_ = false;
+  // A move that frees the hand when it completes (a landing on a point, a fall) is running.
+  bool comingToRest_ = false;
 };
 
 }  // namespace game

@@ -119,6 +119,8 @@ void ItemMover::OnTouchBegin(bm::Vec3 mosPos) {
   CameraController::stop = true;
   stop = true;
   selectedItem = C;
+  picked_ = C;
+  holding_ = true;
   C->setParent(nullptr);
   C->setLocalScale(I.originalScale);
   C->setLocalRotation(I.originalRotation);
@@ -188,7 +190,14 @@ bm::Routine ItemMover::drop() {
     } else {
       stop = false;  // nothing left to come to rest
     }
+  } else if (holding_ && !picked_) {
+    // The item in the hand was destroyed before it could be let go: nothing will come to
+    // rest. (An item taken out of the hand alive, as the character panel does, is not
+    // this case: whoever took it frees the hand.)
+    stop = false;
   }
+  picked_.reset();
+  holding_ = false;
   CameraController::stop = false;
 }
 

@@ -60,6 +60,9 @@ class ItemMover : public bm::Behaviour {
   bm::Vec3 curPosition;
   float screenMaxHeight = 0;
   EventToken downToken_ = 0, movedToken_ = 0, endedToken_ = 0;
+  // The item this hand picked and has not let go yet; the handle empties if it is destroyed.
+  bm::ObjectRef picked_;
+  bool holding_ = false;
 };
 
 }  // namespace game

@@ -228,4 +228,37 @@ TEST_F(ItemMoverTest, LeavingTheRoomMidDragOrMidPlacementFreesTheHand) {
   }
 }
 
+// Something else in the room may destroy an item (an appliance eats a fruit): no callback of
+// its landing ever runs then, and the hand must not stay locked.
+TEST_F(ItemMoverTest, AnItemDestroyedInTheHandOrWhileSlidingFreesTheHand) {
+  for (bool midPlacement : {false, true}) {
+    SCOPED_TRACE(midPlacement ? "while sliding into place" : "while held");
+    begin();
+    makeRoom();
+    auto* shelf = makeArea("Shelf", {3, 0, 0}, {3, 1}, {{0, 0, 0}});
+    auto* cup = makeItem("Cup", {0, 0, 0}, 5);
+    allowArea(cup, shelf);
+    auto* ball = makeItem("Ball", {-2, 0, 0}, 5);
+    end();
+    press({0, 0, 0});
+    moveTo({3.4f, 0.2f, 0});
+    if (midPlacement) {
+      release({3.4f, 0.2f, 0});
+      step(4);
+      ASSERT_EQ(cup->obj().parent(), shelf->point(0));
+    }
+    ASSERT_TRUE(ItemMover::stop);
+    w().destroy(cup->object());
+    step();
+    if (!midPlacement) release({3.4f, 0.2f, 0});
+    step(5);
+    EXPECT_FALSE(ItemMover::stop);
+    EXPECT_FALSE(game::CameraController::stop);
+    press({-2, 0, 0});
+    EXPECT_EQ(ItemMover::selectedItem.get(), ball->object());
+    bm::Engine::reset();
+    game::resetGameStatics();
+  }
+}
+
 }  // namespace
