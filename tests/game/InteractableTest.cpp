@@ -1,5 +1,9 @@
 // Items: start state, order shifts, pick priority, the floor ordering pass and the choice of
 // a free point in an area.
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "game/world/InteractableEventHandler.h"
+#include "game/world/PlacingObjectDataEventHandler.h"
 #include "RoomFixture.h"
 
 using namespace roomtest;
@@ -200,6 +204,59 @@ TEST_F(InteractableTest, LoopingItemSoundsOnItsOwnChannel) {
   duck->StopLoopSound();
   EXPECT_FALSE(src->isPlaying());
   EXPECT_FALSE(src->clip);
+}
+
+TEST_F(InteractableTest, HeldItemTiltsAndHumsAndSettlesWhenLetGo) {
+  begin();
+  makeRoom();
+  makeSoundManager();
+  auto* loop = sound->obj().addComponent<bm::AudioSource>();
+  loop->loop = true;
+  loop->playOnAwake = false;
+  sound->loopSource = loop;
+  makeGround("Floor", {0, -2, 0});
+  auto* duck = makeItem("Duck", {0, -2, 0}, 5);
+  duck->obj().setLocalEulerAngles({0, 0, 5});
+  auto* fx = duck->obj().addComponent<game::InteractableEventHandler>();
+  fx->rotationAngle = -15;
+  fx->soundToPlay = makeClip("squeak", 2);
+  end();
+  press({0, -1.8f, 0});
+  seconds(0.6f);
+  EXPECT_NEAR(duck->obj().eulerAngles().z, 345, 0.1);
+  EXPECT_TRUE(loop->isPlaying());
+  release({0, -1.8f, 0});
+  seconds(0.4f);
+  EXPECT_NEAR(duck->obj().eulerAngles().z, 5, 0.1);
+  EXPECT_FALSE(loop->isPlaying());
+}
+
+TEST_F(InteractableTest, CharacterPlaysTheInstrumentItsAreaHolds) {
+  begin();
+  makeRoom();
+  auto* musician = w().createObject("Musician");
+  auto* an = musician->addComponent<bm::Animator>();
+  for (const char* name : {"Ideal Position", "PlayGuitar", "PlayBaja"}) {
+    auto c = std::make_shared<bm::AnimationClip>();
+    c->name = name;
+    c->length = 1;
+    c->loop = true;
+    an->clips.push_back(c);
+  }
+  auto* hand = makeArea("Hand", {0, 0, 0}, {1, 1}, {{0, 0, 0}});
+  hand->obj().addComponent<game::PlacingObjectDataEventHandler>()->character = musician;
+  end();
+  EXPECT_EQ(an->currentState(), "Ideal Position");
+  auto* guitar = w().createObject("Guitar", hand->point(0));
+  step();
+  EXPECT_EQ(an->currentState(), "PlayGuitar");
+  w().destroy(guitar);
+  step(2);
+  EXPECT_EQ(an->currentState(), "Ideal Position");
+  w().createObject("Teapot", hand->point(0));  // not an instrument
+  an->play("PlayBaja");
+  step();
+  EXPECT_EQ(an->currentState(), "PlayBaja");
 }
 
 }  // namespace
