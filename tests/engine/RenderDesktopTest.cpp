@@ -11,6 +11,10 @@
 #include "engine/platform/DesktopApp.h"
 #include "engine/render/Renderer.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace bm;
 
 namespace {
@@ -42,6 +46,11 @@ TEST_F(RenderDesktopTest, NoDisplaySaysHowToRunHeadlessInOneLine) {
 }
 
 TEST_F(RenderDesktopTest, LoopRunsFramesSetsTheScreenAndStopsOnQuit) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The offscreen video driver loads the system's EGL and GL libraries and unloads them at
+  // quit; what those keep is not ours and cannot even be named once they are gone.
+  __lsan::ScopedDisabler systemLibrariesLeak;
+#endif
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   world().createObject("Main Camera")->addComponent<Camera>();
   DesktopOptions o;
