@@ -18,6 +18,21 @@ const char* prefix(LogLevel l) {
 }
 }  // namespace
 
+std::string printableText(std::string_view text, size_t maxLength) {
+  std::string out;
+  for (unsigned char c : text.substr(0, maxLength)) {
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  if (text.size() > maxLength) out += "...";
+  return out;
+}
+
 void Log::setLevel(LogLevel level) { gLevel = level; }
 LogLevel Log::level() { return gLevel; }
 void Log::setSink(Sink sink) { gSink = std::move(sink); }

@@ -18,6 +18,10 @@ class Log {
   static void setSink(Sink sink);
 };
 
+// Text from outside (keys, addresses, file lines) made safe for a log line: control and
+// non-ASCII bytes as \xNN, cut after `maxLength` characters.
+std::string printableText(std::string_view text, size_t maxLength = 120);
+
 inline void logDebug(std::string_view t) { Log::write(LogLevel::Debug, t); }
 inline void logInfo(std::string_view t) { Log::write(LogLevel::Info, t); }
 inline void logWarning(std::string_view t) { Log::write(LogLevel::Warning, t); }

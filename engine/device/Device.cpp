@@ -15,21 +15,6 @@ constexpr size_t kMaxUrlLength = 2048;
 
 bool videoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
-std::string printable(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s.substr(0, 120)) {
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  if (s.size() > 120) out += "...";
-  return out;
-}
-
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
@@ -72,7 +57,7 @@ bool Device::urlAllowed(std::string_view url) {
 
 bool Device::openUrl(const std::string& url) {
   if (!urlAllowed(url)) {
-    logWarning("device: refused to open \"" + printable(url) + "\" (only http, https and market addresses)");
+    logWarning("device: refused to open \"" + printableText(url, 120) + "\" (only http, https and market addresses)");
     return false;
   }
   opened_.push_back(url);

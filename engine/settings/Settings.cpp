@@ -25,22 +25,6 @@ std::string hex8(uint32_t v) {
   return buf;
 }
 
-// Keys in log lines: whatever a caller passed, shown without control characters.
-std::string printable(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s.substr(0, 80)) {
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  if (s.size() > 80) out += "...";
-  return out;
-}
-
 std::string joinPath(const std::string& folder, const char* name) {
   if (folder.empty() || folder.back() == '/') return folder + name;
   return folder + "/" + name;
@@ -127,16 +111,16 @@ bool Settings::parse(std::string_view text, Values& out, std::string& error) {
     const size_t eq = line.find('=');
     if (eq != std::string_view::npos) {
       const std::string_view key = line.substr(0, eq), num = line.substr(eq + 1);
-      if (!validKey(key)) return fail("bad key \"" + printable(key) + "\"");
+      if (!validKey(key)) return fail("bad key \"" + printableText(key, 80) + "\"");
       int v = 0;
       auto r = std::from_chars(num.data(), num.data() + num.size(), v);
       if (num.empty() || r.ec != std::errc() || r.ptr != num.data() + num.size())
-        return fail("bad value \"" + printable(num) + "\" for key \"" + std::string(key) + "\"");
+        return fail("bad value \"" + printableText(num, 80) + "\" for key \"" + std::string(key) + "\"");
       if (!values.emplace(std::string(key), v).second) return fail("key \"" + std::string(key) + "\" appears twice");
       keyEnd = pos;
       continue;
     }
-    if (!line.starts_with("end ")) return fail("expected key=value or the end line, got \"" + printable(line) + "\"");
+    if (!line.starts_with("end ")) return fail("expected key=value or the end line, got \"" + printableText(line, 80) + "\"");
     const std::string_view rest = line.substr(4);
     const size_t sp = rest.find(' ');
     size_t count = 0;
@@ -146,7 +130,7 @@ bool Settings::parse(std::string_view text, Values& out, std::string& error) {
     auto rc = std::from_chars(cs.data(), cs.data() + cs.size(), count);
     auto rs = std::from_chars(ss.data(), ss.data() + ss.size(), sum, 16);
     if (cs.empty() || ss.size() != 8 || rc.ptr != cs.data() + cs.size() || rs.ptr != ss.data() + ss.size())
-      return fail("bad end line \"" + printable(line) + "\"");
+      return fail("bad end line \"" + printableText(line, 80) + "\"");
     if (count != values.size())
       return fail("the end line counts " + std::to_string(count) + " keys but there are " + std::to_string(values.size()));
     if (sum != checksum(text.substr(keyStart, keyEnd - keyStart)))
@@ -269,7 +253,7 @@ bool Settings::hasKey(const std::string& key) {
 void Settings::setInt(const std::string& key, int value) {
   ensureLoaded();
   if (!validKey(key)) {
-    logError("settings: refused key \"" + printable(key) +
+    logError("settings: refused key \"" + printableText(key, 80) +
              "\" (keys are 1-200 printable characters without '=')");
     return;
   }
