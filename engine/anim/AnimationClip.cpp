@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/assets/SpriteAsset.h"
 
 namespace bm {
@@ -147,6 +148,12 @@ std::shared_ptr<AnimationClip> parseAnimationClip(const std::string& text, const
     std::string what = e.what();
     if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
     error = fileName + ":" + std::to_string(line) + ": " + what;
+    return nullptr;
+  } catch (const Json::exception& e) {  // a number too large for a double: no position given
+    std::string what = e.what();
+    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    const TextPosition at = numberOverflowPosition(text, what);
+    error = fileName + (at.line > 0 ? ":" + std::to_string(at.line) : std::string()) + ": " + what;
     return nullptr;
   }
   Reader r{fileName, {}};

@@ -196,6 +196,33 @@ std::string pointerKey(const std::string& key) {
   return out;
 }
 
+TextPosition numberOverflowPosition(const std::string& text, const std::string& message) {
+  const size_t a = message.find('\'');
+  const size_t b = message.rfind('\'');
+  if (a == std::string::npos || b <= a + 1) return {};
+  const std::string token = message.substr(a + 1, b - a - 1);
+  auto numberChar = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'; };
+  // The parser stops at the first such number, so the first one outside strings and
+  // comments is it.
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+      ++i;
+    } else if (c == '/' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) {
+      const size_t e = text[i + 1] == '/' ? text.find('\n', i) : text.find("*/", i + 2);
+      i = e == std::string::npos ? text.size() : e + (text[i + 1] == '/' ? 1 : 2);
+    } else if (text.compare(i, token.size(), token) == 0 && (i == 0 || !numberChar(text[i - 1])) &&
+               (i + token.size() >= text.size() || !numberChar(text[i + token.size()]))) {
+      return textPosition(text, i);
+    } else {
+      ++i;
+    }
+  }
+  return {};
+}
+
 bool JsonFile::load(const std::string& filePath, std::string& error) {
   std::string t;
   if (!Assets::readFile(filePath, t, error)) {
@@ -220,6 +247,14 @@ bool JsonFile::parse(std::string filePath, std::string fileText, std::string& er
     // e.byte is 1-based and points just past the character that was wrong.
     const TextPosition p = textPosition(text, e.byte > 0 ? e.byte - 1 : 0);
     error = path + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) + ": " + what;
+    doc = Json();
+    return false;
+  } catch (const Json::exception& e) {
+    // A number too large for a double (1e309) comes as out_of_range, with no position.
+    std::string what = e.what();
+    if (const auto c = what.find("] "); c != std::string::npos) what = what.substr(c + 2);
+    const TextPosition p = numberOverflowPosition(text, what);
+    error = path + (p.line > 0 ? ":" + std::to_string(p.line) + ":" + std::to_string(p.column) : std::string()) + ": " + what;
     doc = Json();
     return false;
   }

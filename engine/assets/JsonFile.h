@@ -18,6 +18,9 @@ struct TextPosition {
 TextPosition textPosition(const std::string& text, size_t byteOffset);
 // Where the value at `pointer` (RFC 6901, "" = the whole document) starts in `text`.
 TextPosition findJsonPointer(const std::string& text, const std::string& pointer);
+// Where the number named by the JSON library's "number overflow parsing 'TOKEN'" message
+// stands: that error comes without a position. {0, 0} when it cannot be found.
+TextPosition numberOverflowPosition(const std::string& text, const std::string& message);
 // One step of a JSON path: a key or an index, escaped as RFC 6901 asks.
 std::string pointerKey(const std::string& key);
 inline std::string pointerIndex(size_t i) {

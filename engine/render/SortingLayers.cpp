@@ -45,7 +45,7 @@ bool SortingLayers::loadFile(const std::string& path, std::string& error) {
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(ss.str());
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // bad syntax, or a number too large (1e309)
     return error = path + ": not valid JSON (" + e.what() + ")", false;
   }
   if (!j.is_array()) return error = path + ": expected an array of layer names", false;

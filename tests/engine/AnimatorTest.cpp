@@ -255,6 +255,7 @@ TEST_F(AnimatorTest, DamagedClipIsRefusedWithItsLineOrJsonPath) {
       {"{\"events\": [{\"t\": 0.5}]}", "/events/0/call"},
       {"{\"length\": \"long\"}", "/length"},
       {"[1, 2]", "test.json: /:"},
+      {"{\"name\": \"a\",\n \"length\": 1e400}", "test.json:2: number overflow"},
   };
   for (const Case& c : cases) {
     std::string error;

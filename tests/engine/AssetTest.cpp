@@ -97,6 +97,11 @@ TEST(JsonFileTest, SyntaxErrorsAndJsonPathsBecomeLinesAndColumns) {
   EXPECT_FALSE(g.parse("bad.json", "{\"a\": 1,\n \"b\": tru}\n", err));
   EXPECT_EQ(err.rfind("bad.json:2:", 0), 0u) << err;
   EXPECT_EQ(err.find("json.exception"), std::string::npos) << err;
+
+  // A number too large for a double is refused like bad syntax, at its place; the same
+  // text in a comment or a string earlier on is not it.
+  EXPECT_FALSE(g.parse("big.json", "// 1e309\n{\"a\": \"1e309\",\n \"b\": [1, -1e309]}\n", err));
+  EXPECT_EQ(err, "big.json:3:11: number overflow parsing '-1e309'");
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ TEST(SortingLayersTest, FileIsCheckedAndABadOneKeepsTheList) {
       {R"({"layers": []})", false, "array"},
       {R"(["Default", 3])", false, "[1]"},
       {R"(["Default", )", false, "JSON"},
+      {R"(["Default", 1e999])", false, "overflow"},
   };
   for (const Case& c : cases) {
     std::ofstream(path) << c.text;

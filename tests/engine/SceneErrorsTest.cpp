@@ -32,6 +32,8 @@ struct Broken {
 // One object "A" per snippet; line 2 holds it, so the expected places are easy to read.
 const Broken kBroken[] = {
     {"syntax error", "{\"objects\": [\n  {\"name\": \"A\"\n   \"tag\": \"x\"}\n]}", {"Broken.json:3:8: "}},
+    {"number too large for a double", "{\"objects\": [\n  {\"name\": \"A\", \"position\": [1e309, 0]}\n]}",
+     {"Broken.json:2:30: number overflow parsing '1e309'"}},
     {"unknown type", "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"NoSuchThing\"}]}\n]}",
      {"Broken.json:2:41: A: unknown type \"NoSuchThing\""}},
     {"unknown field", "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"TestProbe\", \"cout\": 3}]}\n]}",
