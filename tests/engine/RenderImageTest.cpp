@@ -57,7 +57,9 @@ class RenderImageTest : public ::testing::Test {
     px.width = px.height = 20;
     px.fill(left);
     px.fillRect(10, 0, 10, 20, right);
-    const std::string path = dir + "/render_test_" + name + ".png";
+    // The test's own name in the file: ctest runs the tests of this file side by side.
+    const std::string path = dir + "/render_test_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             "_" + name + ".png";
     std::string error;
     EXPECT_TRUE(saveImagePng(path, px, error)) << error;
     auto s = std::make_shared<SpriteAsset>();
