@@ -141,7 +141,7 @@ TEST_F(BedRoomTest, TheBallGoesInTheToyBoxAndTheTrayTravelsWithItsCups) {
   ASSERT_NE(ball->obj().parent(), nullptr);
   EXPECT_EQ(ball->obj().parent()->parent(), find("Furniture/ToyBox/Area"));
 
-  auto* tray = item("Furniture/Table/Top/Tray");
+  auto* tray = item("Furniture/Table/Top/P2/Tray");
   ASSERT_NE(tray, nullptr);
   drag(tray->obj().position() + bm::Vec3(0, 0.2f, 0), {-6, -2.5f, 0});
   EXPECT_EQ(tray->obj().parent(), find("Floor"));

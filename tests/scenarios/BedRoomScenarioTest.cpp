@@ -148,11 +148,11 @@ TEST(BedRoomScenario, TheTrayResetsWithTheCupsOnIt) {
   auto run = scenario::play("BedRoomScene", 150, "tray_reset.script");
   ASSERT_EQ(run.exitCode, 0) << run.log;
   ASSERT_TRUE(found(run.probe("Furniture/Bin/Area/P1/Tray"))) << run.log;
-  const json tray = run.probe("Furniture/Table/Top/Tray");
+  const json tray = run.probe("Furniture/Table/Top/P2/Tray");
   expectAt(tray, 1.55f, -0.8f);
   EXPECT_NEAR(tray["scale"][0].get<float>(), 1.0f, 1e-3f);
-  expectAt(run.probe("Furniture/Table/Top/Tray/Top/P1/TrayCup"), 1.0f, -0.4f);
-  expectAt(run.probe("Furniture/Table/Top/Tray/Top/P2/TrayCupBlue"), 2.1f, -0.4f);
+  expectAt(run.probe("Furniture/Table/Top/P2/Tray/Top/P1/TrayCup"), 1.0f, -0.4f);
+  expectAt(run.probe("Furniture/Table/Top/P2/Tray/Top/P2/TrayCupBlue"), 2.1f, -0.4f);
   expectIdle(run.flags(0));
 }
 
