@@ -117,7 +117,7 @@ TEST(ContentArt, GameSpritesHaveTheirSizesAndPivots) {
       {"bedroom_bg", Centre, 3600, 1080}, {"bed", Bottom, 0, 0},    {"shelf", Centre, 0, 0},
       {"table", Bottom, 0, 0},           {"tray", Bottom, 0, 0},   {"toybox", Bottom, 0, 0},
       {"bin", Bottom, 0, 0},             {"lamp", Bottom, 0, 0},   {"book_red", Bottom, 0, 0},
-      {"book_blue", Bottom, 0, 0},       {"teddy", Bottom, 0, 0},  {"ball", Centre, 0, 0},
+      {"book_blue", Bottom, 0, 0},       {"teddy", Bottom, 0, 0},  {"ball", Bottom, 0, 0},
       {"pillow", Bottom, 0, 0},          {"cup", Bottom, 0, 0},    {"cup_blue", Bottom, 0, 0},
       {"toy_car", Bottom, 0, 0},         {"duck", Bottom, 0, 0},   {"candle", Bottom, 0, 0},
       {"clock", Bottom, 0, 0},           {"ghost", Centre, 0, 0},  {"pumpkin", Bottom, 0, 0},
