@@ -50,8 +50,10 @@ class Monkey {
     input().startRecording(replay);
     long frame = 0;
     while (!report_.failed && (report_.events < o_.events || !pending_.empty())) {
-      if (pending_.empty() || (pending_.front().frame > frame && fingersFree() && report_.events < o_.events))
-        planEvent(frame);
+      // One event's gestures at a time: a gesture planned while an earlier one is still
+      // queued would press finger 0 again before its up, and the input layer rightly drops
+      // such presses and every move after them, so most drags would carry nothing.
+      if (pending_.empty()) planEvent(frame);
       feedDue(frame);
       const auto t0 = std::chrono::steady_clock::now();
       Engine::get().frame(Time::kFixedStep);
@@ -79,8 +81,6 @@ class Monkey {
   int randInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   float randFloat(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
   bool chance(float p) { return randFloat(0, 1) < p; }
-
-  bool fingersFree() const { return downFingers_ == 0; }
 
   Vec2 randomScreenPoint() {
     return {randFloat(0, static_cast<float>(screen().width())), randFloat(0, static_cast<float>(screen().height()))};
@@ -134,7 +134,11 @@ class Monkey {
       gesture(at, 0, aimedPoint(), 0, {}, randInt(0, 2));
     } else if (kind < 65) {  // drag of any length
       const Vec2 a = aimedPoint();
-      gesture(at, 0, a, randInt(1, 90), chance(0.5f) ? randomScreenPoint() : Vec2{a.x + randFloat(-60, 60), a.y + randFloat(-60, 60)}, randInt(0, 10));
+      const int moves = randInt(1, 90);
+      gesture(at, 0, a, moves, chance(0.5f) ? randomScreenPoint() : Vec2{a.x + randFloat(-60, 60), a.y + randFloat(-60, 60)}, randInt(0, 10));
+      // Now and then the back key or a scene change comes with the item still in the hand.
+      if (chance(0.04f)) push({at + randInt(1, moves), Action::Kind::Back, 0, {}, 0});
+      else if (chance(0.02f)) push({at + randInt(1, moves), Action::Kind::Scene, 0, {}, randInt(0, static_cast<int>(o_.scenes.size()) - 1)});
     } else if (kind < 75) {  // long press
       gesture(at, 0, aimedPoint(), 0, {}, randInt(30, 240));
     } else if (kind < 88) {  // a second or third finger during a drag
@@ -158,15 +162,9 @@ class Monkey {
       pending_.pop_front();
       remember(frame, a);
       switch (a.kind) {
-        case Action::Kind::Down:
-          input().touchDown(a.finger, a.pos);
-          downFingers_ |= 1u << a.finger;
-          break;
+        case Action::Kind::Down: input().touchDown(a.finger, a.pos); break;
         case Action::Kind::Move: input().touchMove(a.finger, a.pos); break;
-        case Action::Kind::Up:
-          input().touchUp(a.finger, a.pos);
-          downFingers_ &= ~(1u << a.finger);
-          break;
+        case Action::Kind::Up: input().touchUp(a.finger, a.pos); break;
         case Action::Kind::Back: input().pressBack(); break;
         case Action::Kind::Scene: loadScene(a.scene); break;
       }
@@ -265,7 +263,6 @@ class Monkey {
   MonkeyReport report_;
   std::deque<Action> pending_;
   std::deque<std::string> recent_;
-  uint32_t downFingers_ = 0;
   double lastFingerTime_ = 0;
   std::unordered_map<uint64_t, Vec3> startPositions_;  // by object id: addresses get reused
   Bounds roomBounds_;
