@@ -355,18 +355,14 @@ void putVec(float* dst, Vec3 v) {
 }
 }  // namespace
 
-Tween& Tweens::move(SceneObject* o, Vec3 worldTo, float d) {
-  if (!usable(o, "move")) return inert();
-  Tween& t = make(o, Tween::Kind::Move);
-  putVec(t.to_, worldTo);
-  t.duration_ = std::max(0.0f, d);
-  return t;
-}
+Tween& Tweens::move(SceneObject* o, Vec3 worldTo, float d) { return makeVecTween(o, Tween::Kind::Move, "move", worldTo, d); }
 
-Tween& Tweens::moveLocal(SceneObject* o, Vec3 localTo, float d) {
-  if (!usable(o, "moveLocal")) return inert();
-  Tween& t = make(o, Tween::Kind::MoveLocal);
-  putVec(t.to_, localTo);
+Tween& Tweens::moveLocal(SceneObject* o, Vec3 localTo, float d) { return makeVecTween(o, Tween::Kind::MoveLocal, "moveLocal", localTo, d); }
+
+Tween& Tweens::makeVecTween(SceneObject* o, Tween::Kind kind, const char* what, Vec3 to, float d) {
+  if (!usable(o, what)) return inert();
+  Tween& t = make(o, kind);
+  putVec(t.to_, to);
   t.duration_ = std::max(0.0f, d);
   return t;
 }
@@ -387,29 +383,11 @@ Tween& Tweens::moveLocalX(SceneObject* o, float to, float d) { return makeMoveAx
 Tween& Tweens::moveLocalY(SceneObject* o, float to, float d) { return makeMoveAxis(o, true, 1, to, d); }
 Tween& Tweens::moveLocalZ(SceneObject* o, float to, float d) { return makeMoveAxis(o, true, 2, to, d); }
 
-Tween& Tweens::rotate(SceneObject* o, Vec3 eulerTo, float d) {
-  if (!usable(o, "rotate")) return inert();
-  Tween& t = make(o, Tween::Kind::Rotate);
-  putVec(t.to_, eulerTo);
-  t.duration_ = std::max(0.0f, d);
-  return t;
-}
+Tween& Tweens::rotate(SceneObject* o, Vec3 eulerTo, float d) { return makeVecTween(o, Tween::Kind::Rotate, "rotate", eulerTo, d); }
 
-Tween& Tweens::rotateLocal(SceneObject* o, Vec3 eulerTo, float d) {
-  if (!usable(o, "rotateLocal")) return inert();
-  Tween& t = make(o, Tween::Kind::RotateLocal);
-  putVec(t.to_, eulerTo);
-  t.duration_ = std::max(0.0f, d);
-  return t;
-}
+Tween& Tweens::rotateLocal(SceneObject* o, Vec3 eulerTo, float d) { return makeVecTween(o, Tween::Kind::RotateLocal, "rotateLocal", eulerTo, d); }
 
-Tween& Tweens::scale(SceneObject* o, Vec3 to, float d) {
-  if (!usable(o, "scale")) return inert();
-  Tween& t = make(o, Tween::Kind::Scale);
-  putVec(t.to_, to);
-  t.duration_ = std::max(0.0f, d);
-  return t;
-}
+Tween& Tweens::scale(SceneObject* o, Vec3 to, float d) { return makeVecTween(o, Tween::Kind::Scale, "scale", to, d); }
 
 Tween& Tweens::value(SceneObject* owner, float from, float to, float d, std::function<void(float)> setFn) {
   if (owner && !usable(owner, "value")) return inert();

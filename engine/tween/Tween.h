@@ -199,6 +199,7 @@ class Tweens : public Service {
   friend class Tween;
   Tween& make(SceneObject* owner, Tween::Kind kind);
   Tween& makeForComponent(Component* c, void* target, Tween::Kind kind);
+  Tween& makeVecTween(SceneObject* o, Tween::Kind kind, const char* what, Vec3 to, float d);
   Tween& makeMoveAxis(SceneObject* o, bool local, int axis, float to, float d);
   Tween& inert();  // returned for a null target: a dead tween, so builder calls are harmless
   void advance(float dt);
