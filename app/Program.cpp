@@ -183,16 +183,18 @@ int runProgram(int argc, char** argv) {
     return code;
   }
   setupEngine(a.setup);
-  audio().openDevice();
-  const std::string first = a.scene.empty() ? scenes().sceneName(0) : a.scene;
-  std::string errors;
-  if (!scenes().loadSceneNow(first, errors)) {
-    std::fprintf(stderr, "boomanor: cannot load scene \"%s\":\n%s\n", first.c_str(), errors.c_str());
-    Engine::reset();
-    return 2;
-  }
   renderer().debugOverlay().setFlagsProvider([] { return gameFlags().dump(1); });
   DesktopOptions d;
+  // Sound and the first scene wait for the window: without a display the program says so in
+  // one line and touches nothing else.
+  d.onWindowOpen = [&a] {
+    audio().openDevice();
+    const std::string first = a.scene.empty() ? scenes().sceneName(0) : a.scene;
+    std::string errors;
+    if (scenes().loadSceneNow(first, errors)) return true;
+    std::fprintf(stderr, "boomanor: cannot load scene \"%s\":\n%s\n", first.c_str(), errors.c_str());
+    return false;
+  };
   const int code = runDesktop(d);
   Engine::reset();
   return code;

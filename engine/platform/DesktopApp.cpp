@@ -71,6 +71,10 @@ class Desktop {
       return 1;
     }
     updateSize();
+    if (opt_.onWindowOpen && !opt_.onWindowOpen()) {
+      shutdown();
+      return 2;
+    }
     loop();
     shutdown();
     return 0;

@@ -5,6 +5,7 @@
 // The view keeps the camera's height in world units at any window shape; windows
 // narrower than 4:3 or wider than 21:9 get black bars so a room is never stretched.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace bm {
@@ -17,11 +18,15 @@ struct DesktopOptions {
   bool vsync = true;     // frames are also capped at maxFps when vsync is off or unavailable
   int maxFps = 60;
   int maxFrames = 0;     // > 0: quit after that many frames (smoke tests)
+  // Runs once the window is up, before the first frame (open the sound device, load the
+  // first scene): nothing of it happens when there is no display. false closes the window
+  // and runDesktop returns 2.
+  std::function<bool()> onWindowOpen;
 };
 
-// Runs until the window is closed or Device::quit() is called; the first scene is
-// already loaded. Returns 0, or 1 when no window could be opened (after printing one line
-// saying how to run headless).
+// Runs until the window is closed or Device::quit() is called. Returns 0, 1 when no window
+// could be opened (after printing one line saying how to run headless), or 2 when
+// onWindowOpen refused to go on.
 int runDesktop(const DesktopOptions& options);
 
 }  // namespace bm
