@@ -17,15 +17,23 @@
 namespace fs = std::filesystem;
 
 namespace {
+// One scratch folder per fuzzing process (fork mode starts many), removed when it exits.
+struct ScratchContent {
+  fs::path dir;
+  ScratchContent() : dir(fs::temp_directory_path() / ("bm-fuzz-scene-" + std::to_string(getpid()))) {
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "templates");
+    std::ofstream(dir / "scenes" / "catalogue.json") << R"({"scenes": ["Fuzz"]})";
+  }
+  ~ScratchContent() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
 fs::path contentDir() {
-  static fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("bm-fuzz-scene-" + std::to_string(getpid()));
-    fs::create_directories(d / "scenes");
-    fs::create_directories(d / "templates");
-    std::ofstream(d / "scenes" / "catalogue.json") << R"({"scenes": ["Fuzz"]})";
-    return d;
-  }();
-  return dir;
+  static ScratchContent scratch;
+  return scratch.dir;
 }
 }  // namespace
 
