@@ -10,18 +10,7 @@ using namespace scenetest;
 
 namespace {
 
-class SceneErrorsTest : public SceneFixture {
- protected:
-  void SetUp() override {
-    SceneFixture::SetUp();
-    Probe::log = &log;
-  }
-  void TearDown() override {
-    Probe::log = nullptr;
-    SceneFixture::TearDown();
-  }
-  std::vector<std::string> log;
-};
+class SceneErrorsTest : public SceneFixture {};
 
 struct Broken {
   const char* what;

@@ -17,19 +17,10 @@ void expectNear(Vec3 a, Vec3 b) {
 
 class SceneLoadTest : public SceneFixture {
  protected:
-  void SetUp() override {
-    SceneFixture::SetUp();
-    Probe::log = &log;
-  }
-  void TearDown() override {
-    Probe::log = nullptr;
-    SceneFixture::TearDown();
-  }
   void loadHall() {
     std::string errors;
     ASSERT_TRUE(sm().loadSceneNow("Hall", errors)) << errors;
   }
-  std::vector<std::string> log;
 };
 
 TEST_F(SceneLoadTest, TreeTransformsAndObjectFlags) {

@@ -20,16 +20,10 @@ class SceneManagerTest : public SceneFixture {
  protected:
   void SetUp() override {
     SceneFixture::SetUp();
-    Probe::log = &log;
     std::string errors;
     ASSERT_TRUE(sm().loadSceneNow("Hall", errors)) << errors;
     frame();
   }
-  void TearDown() override {
-    Probe::log = nullptr;
-    SceneFixture::TearDown();
-  }
-  std::vector<std::string> log;
 };
 
 TEST_F(SceneManagerTest, CatalogueGivesBuildIndices) {

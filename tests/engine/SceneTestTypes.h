@@ -96,11 +96,14 @@ class SceneFixture : public ::testing::Test {
   void SetUp() override {
     registerTestTypes();
     bm::assets().setRoots(fixtureDir() + "/content", fixtureDir() + "/generated");
+    Probe::log = &log;  // what the fixture's behaviours did, in order
   }
   void TearDown() override {
+    Probe::log = nullptr;
     bm::Engine::reset();
     if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_);
   }
+  std::vector<std::string> log;
   bm::World& w() { return bm::world(); }
   bm::SceneManager& sm() { return bm::scenes(); }
   void frame() { bm::Engine::get().frame(1.0f / 60); }
