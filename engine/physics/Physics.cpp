@@ -61,7 +61,7 @@ void Physics::add(Collider& c) {
   if (c.physics_ == this) return;
   c.physics_ = this;
   c.registryIndex_ = static_cast<int>(colliders_.size());
-  colliders_.push_back(Entry{&c, -1, true});
+  colliders_.push_back(Entry{&c, -1, true, {}});
   c.markShapeDirty();  // rebuilt (and put in the tree) by the next sync
 }
 
@@ -93,12 +93,23 @@ void Physics::updateProxy(Entry& e) {
     e.proxy = -1;
     return;
   }
+  const b2Vec2 centre = s.aabb.GetCenter();
   if (e.proxy < 0) {
     e.proxy = tree_->tree.CreateProxy(s.aabb, e.collider);
-    return;
+  } else {
+    // The tree stretches the box ahead by a multiple of the displacement, so it must be the
+    // shape's real move since the last update. Measured from the stretched box's centre
+    // instead, each stretch would feed the next one and the boxes would grow without end.
+    tree_->tree.MoveProxy(e.proxy, s.aabb, centre - toB2(e.centre));
   }
-  const b2Vec2 shift = s.aabb.GetCenter() - tree_->tree.GetFatAABB(e.proxy).GetCenter();
-  tree_->tree.MoveProxy(e.proxy, s.aabb, shift);
+  e.centre = {centre.x, centre.y};
+}
+
+Bounds Physics::broadPhaseBounds(const Collider& c) const {
+  if (c.physics_ != this || colliders_[c.registryIndex_].proxy < 0) return Bounds{};
+  const b2AABB& fat = tree_->tree.GetFatAABB(colliders_[c.registryIndex_].proxy);
+  const b2Vec2 mid = fat.GetCenter(), ext = fat.GetExtents();
+  return Bounds{Vec3(mid.x, mid.y, c.shapes().z), Vec3(ext.x, ext.y, 0)};
 }
 
 void Physics::syncAll() {

@@ -74,6 +74,10 @@ class Physics : public Service {
   SceneObject* pressedObject() const { return pressed_.get(); }
   size_t colliderCount() const { return colliders_.size(); }  // active, enabled ones
   size_t contactCount() const { return touching_.size(); }
+  // The box the broad phase files the collider under: its bounds grown a little, and ahead
+  // in the direction it last moved. Empty bounds when it is not filed (no shape, or not
+  // registered). Queries walk these boxes, so they must stay close to the true bounds.
+  Bounds broadPhaseBounds(const Collider& c) const;
 
   // ---- engine internals, called by Collider ----
   void add(Collider& c);
@@ -86,6 +90,7 @@ class Physics : public Service {
     Collider* collider;
     int proxy = -1;
     bool moved = true;  // changed since the last contact pass
+    Vec2 centre;  // of the shape's box when the proxy was last placed
   };
   struct PairState {
     Collider* a;  // valid while the pair is listed: leaving the world removes its pairs
