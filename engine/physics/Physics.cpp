@@ -133,6 +133,7 @@ bool Physics::shapesOverlap(const Collider& a, const Collider& b) {
   const ColliderShapes& sa = a.shapes();
   const ColliderShapes& sb = b.shapes();
   if (sa.empty() || sb.empty() || !b2TestOverlap(sa.aabb, sb.aabb)) return false;
+  if (sa.isBox && sb.isBox) return true;  // most items: their boxes say it all
   for (int i = 0; i < sa.count(); ++i)
     for (int j = 0; j < sb.count(); ++j)
       if (b2TestOverlap(sa.shape(i), 0, sb.shape(j), 0, sa.xf, sb.xf)) return true;
@@ -271,7 +272,12 @@ std::vector<RaycastHit> Physics::raycastAll(Vec2 origin, Vec2 dir, float maxDist
 
 void Physics::step() {
   syncAll();
+  // The kept lists, so a step allocates nothing once they have grown (a handler that steps
+  // again, which it should not, would start lists of its own).
   std::vector<ContactEvent> exits, enters, stays;
+  exits.swap(exits_);
+  enters.swap(enters_);
+  stays.swap(stays_);
   auto exitOf = [](const PairKey& key, const PairState& st) {
     return ContactEvent{EventKind::Exit, st.trigger, key, st.a, st.b, st.a->weakSelf(), st.b->weakSelf()};
   };
@@ -311,9 +317,14 @@ void Physics::step() {
   for (auto& e : colliders_) {
     if (!e.moved || e.proxy < 0 || e.collider->obj().isDestroying()) continue;
     Collider* m = e.collider;
-    queryTree(tree_->tree, m->shapes().aabb, [&](Collider* o) {
+    const b2AABB& box = m->shapes().aabb;
+    queryTree(tree_->tree, box, [&](Collider* o) {
       if (o == m || o->obj().isDestroying()) return;
+      // The tree answers by padded boxes; most of those are not even near. When both
+      // moved, their true boxes overlap and each finds the other: the older one takes it.
+      if (!b2TestOverlap(box, o->shapes().aabb)) return;
       const bool mFirst = m->id() < o->id();
+      if (!mFirst && moved(o)) return;
       const PairKey key = mFirst ? PairKey{m->id(), o->id()} : PairKey{o->id(), m->id()};
       if (touching_.count(key) || !shapesOverlap(*m, *o)) return;
       Collider* a = mFirst ? m : o;
@@ -325,8 +336,11 @@ void Physics::step() {
   }
   for (auto& e : colliders_) e.moved = false;
 
+  // Stays only for pairs where someone answers them: most touching things (items resting
+  // on a shelf) have nobody who does.
   for (auto& [key, st] : touching_)
-    if (!st.fresh) stays.push_back(listed(EventKind::Stay, key, st));
+    if (!st.fresh && (hearsStay(*st.a, st.trigger) || hearsStay(*st.b, st.trigger)))
+      stays.push_back(listed(EventKind::Stay, key, st));
   std::sort(enters.begin(), enters.end(), [](const ContactEvent& x, const ContactEvent& y) { return x.key < y.key; });
 
   // Handlers may destroy, disable or add anything: each event re-checks before it goes.
@@ -334,6 +348,12 @@ void Physics::step() {
   for (auto& ev : exits) deliver(ev);
   for (auto& ev : enters) deliver(ev);
   for (auto& ev : stays) deliver(ev);
+  exits.clear();
+  enters.clear();
+  stays.clear();
+  exits_.swap(exits);
+  enters_.swap(enters);
+  stays_.swap(stays);
 }
 
 bool Physics::pairCurrent(const ContactEvent& ev) const {
@@ -347,7 +367,26 @@ bool hasBehaviours(const SceneObject* o) {
   const auto& comps = o->components();
   return std::any_of(comps.begin(), comps.end(), [](auto& c) { return c->isBehaviour(); });
 }
+bool hears(const Component& c, bool trigger) {
+  return (trigger ? c.hearsTriggerStay() : c.hearsCollisionStay()) && c.isBehaviour();
+}
 }  // namespace
+
+bool Physics::hearsStay(const Collider& c, bool trigger) {
+  const SceneObject* o = c.object();
+  if (!o) return false;
+  for (auto& comp : o->components())
+    if (hears(*comp, trigger) && comp->isActiveAndEnabled()) return true;
+  return false;
+}
+
+Physics::Listeners& Physics::listenersOf(SceneObject* o, const ContactEvent* stay) {
+  if (listenerDepth_ == listeners_.size()) listeners_.emplace_back();
+  Listeners& list = listeners_[listenerDepth_++];
+  for (auto& c : o->components())
+    if (stay ? hears(*c, stay->trigger) : c->isBehaviour()) list.push_back(c);
+  return list;
+}
 
 void Physics::deliver(const ContactEvent& ev) {
   if (!pairCurrent(ev)) return;
@@ -364,7 +403,9 @@ void Physics::deliver(const ContactEvent& ev) {
   auto holdA = ev.kind == EventKind::Exit ? ev.wa.lock() : nullptr;
   auto holdB = ev.kind == EventKind::Exit ? ev.wb.lock() : nullptr;
   if (ev.kind == EventKind::Exit && (!holdA || !holdB)) return;
-  const bool listenA = hasBehaviours(ev.a->object()), listenB = hasBehaviours(ev.b->object());
+  const bool stay = ev.kind == EventKind::Stay;
+  const bool listenA = stay ? hearsStay(*ev.a, ev.trigger) : hasBehaviours(ev.a->object());
+  const bool listenB = stay ? hearsStay(*ev.b, ev.trigger) : hasBehaviours(ev.b->object());
   if (!listenA && !listenB) return;
   if (!holdA) holdA = ev.a->weakSelf().lock();
   if (!holdB) holdB = ev.b->weakSelf().lock();
@@ -376,11 +417,9 @@ void Physics::deliverTo(SceneObject* o, Collider& other, const ContactEvent& ev)
   if (!pairCurrent(ev) || !o || o->isDestroying() || !o->activeInHierarchy()) return;
   // A handler may add components to this object, or even free it: walk a copy, hold it.
   const auto holdObject = o->shared_from_this();
-  std::vector<std::shared_ptr<Component>> list;
-  for (auto& c : o->components())
-    if (c->isBehaviour()) list.push_back(c);
+  Listeners& list = listenersOf(o, ev.kind == EventKind::Stay ? &ev : nullptr);
   for (auto& c : list) {
-    if (!pairCurrent(ev)) return;  // a handler ended this contact (disable, removal)
+    if (!pairCurrent(ev)) break;  // a handler ended this contact (disable, removal)
     if (!c->isActiveAndEnabled() || c->object() != o || o->isDestroying()) continue;
     switch (ev.kind) {
       case EventKind::Enter: ev.trigger ? c->onTriggerEnter(other) : c->onCollisionEnter(other); break;
@@ -388,6 +427,7 @@ void Physics::deliverTo(SceneObject* o, Collider& other, const ContactEvent& ev)
       case EventKind::Exit: ev.trigger ? c->onTriggerExit(other) : c->onCollisionExit(other); break;
     }
   }
+  doneWithListeners();
 }
 
 void Physics::removePairsOf(Collider& c) {
@@ -413,14 +453,12 @@ void Physics::removePairsOf(Collider& c) {
 void Physics::pointerPass() {
   Input* in = Engine::get().findService<Input>();
   if (!in) return;
-  auto tell = [](SceneObject* o, void (Component::*hook)()) {
+  auto tell = [this](SceneObject* o, void (Component::*hook)()) {
     if (!o || o->isDestroying() || !o->activeInHierarchy()) return;
     const auto holdObject = o->shared_from_this();
-    std::vector<std::shared_ptr<Component>> list;
-    for (auto& c : o->components())
-      if (c->isBehaviour()) list.push_back(c);
-    for (auto& c : list)
+    for (auto& c : listenersOf(o, nullptr))
       if (c->isActiveAndEnabled() && c->object() == o && !o->isDestroying()) ((*c).*hook)();
+    doneWithListeners();
   };
   if (in->pointerDown()) {
     pressed_.reset();

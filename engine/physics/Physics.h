@@ -16,6 +16,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
+#include "engine/physics/BlockPool.h"
 
 namespace bm {
 
@@ -109,6 +111,14 @@ class Physics : public Service {
     std::weak_ptr<Component> wa, wb;  // exits only: their pair is no longer listed
   };
 
+  using Listeners = std::vector<std::shared_ptr<Component>>;
+  // The object's active behaviours (only those that answer this stay, for a stay), copied so
+  // that handlers may add or remove components while they run. The lists are kept, one per
+  // depth of handlers calling back into physics, so steady frames allocate nothing.
+  Listeners& listenersOf(SceneObject* o, const ContactEvent* stay);
+  void doneWithListeners() { listeners_[--listenerDepth_].clear(); }
+  static bool hearsStay(const Collider& c, bool trigger);
+
   static bool queryable(const Collider& c, LayerMask mask);
   void updateProxy(Entry& e);
   static bool shapesOverlap(const Collider& a, const Collider& b);
@@ -120,7 +130,12 @@ class Physics : public Service {
 
   std::unique_ptr<PhysicsTree> tree_;
   std::vector<Entry> colliders_;  // any order (removal swaps the last in); index kept in Collider
-  std::map<PairKey, PairState> touching_;
+  BlockPool pairNodes_;  // before touching_: its nodes live here
+  std::map<PairKey, PairState, std::less<PairKey>, PoolAllocator<std::pair<const PairKey, PairState>>> touching_{
+      PoolAllocator<std::pair<const PairKey, PairState>>(&pairNodes_)};
+  std::vector<ContactEvent> exits_, enters_, stays_;  // one step's events, kept for their room
+  std::deque<Listeners> listeners_;  // a deque: a deeper list never moves a shallower one
+  size_t listenerDepth_ = 0;
   // Bumped when a handler changes touching_; while it equals listedVersion_ (taken when a
   // step's events were listed) every listed event is still current, without a look-up.
   uint64_t pairsVersion_ = 0;
