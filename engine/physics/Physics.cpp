@@ -61,7 +61,7 @@ void Physics::add(Collider& c) {
   if (c.physics_ == this) return;
   c.physics_ = this;
   c.registryIndex_ = static_cast<int>(colliders_.size());
-  colliders_.push_back(Entry{&c, -1, true, {}});
+  colliders_.push_back(Entry{&c, -1, true, {}, {}});
   c.markShapeDirty();  // rebuilt (and put in the tree) by the next sync
 }
 
@@ -69,6 +69,7 @@ void Physics::remove(Collider& c) {
   if (c.physics_ != this) return;
   const int i = c.registryIndex_;
   if (colliders_[i].proxy >= 0) tree_->tree.DestroyProxy(colliders_[i].proxy);
+  dropNear(colliders_[i]);
   if (i != static_cast<int>(colliders_.size()) - 1) {
     colliders_[i] = std::move(colliders_.back());
     colliders_[i].collider->registryIndex_ = i;
@@ -91,18 +92,40 @@ void Physics::updateProxy(Entry& e) {
   if (s.empty()) {
     if (e.proxy >= 0) tree_->tree.DestroyProxy(e.proxy);
     e.proxy = -1;
+    dropNear(e);
     return;
   }
   const b2Vec2 centre = s.aabb.GetCenter();
+  bool filed = true;
   if (e.proxy < 0) {
     e.proxy = tree_->tree.CreateProxy(s.aabb, e.collider);
   } else {
     // The tree stretches the box ahead by a multiple of the displacement, so it must be the
     // shape's real move since the last update. Measured from the stretched box's centre
     // instead, each stretch would feed the next one and the boxes would grow without end.
-    tree_->tree.MoveProxy(e.proxy, s.aabb, centre - toB2(e.centre));
+    filed = tree_->tree.MoveProxy(e.proxy, s.aabb, centre - toB2(e.centre));
   }
   e.centre = {centre.x, centre.y};
+  if (filed) fileNear(e);
+}
+
+void Physics::dropNear(Entry& e) {
+  for (Collider* o : e.near) {
+    auto& theirs = colliders_[o->registryIndex_].near;
+    const auto it = std::find(theirs.begin(), theirs.end(), e.collider);
+    if (it != theirs.end()) theirs.erase(it);
+  }
+  e.near.clear();
+}
+
+void Physics::fileNear(Entry& e) {
+  dropNear(e);
+  Collider* self = e.collider;
+  queryTree(tree_->tree, tree_->tree.GetFatAABB(e.proxy), [&](Collider* o) {
+    if (o == self) return;
+    e.near.push_back(o);
+    colliders_[o->registryIndex_].near.push_back(self);
+  });
 }
 
 Bounds Physics::broadPhaseBounds(const Collider& c) const {
@@ -318,21 +341,21 @@ void Physics::step() {
     if (!e.moved || e.proxy < 0 || e.collider->obj().isDestroying()) continue;
     Collider* m = e.collider;
     const b2AABB& box = m->shapes().aabb;
-    queryTree(tree_->tree, box, [&](Collider* o) {
-      if (o == m || o->obj().isDestroying()) return;
-      // The tree answers by padded boxes; most of those are not even near. When both
-      // moved, their true boxes overlap and each finds the other: the older one takes it.
-      if (!b2TestOverlap(box, o->shapes().aabb)) return;
+    for (Collider* o : e.near) {
+      if (o->obj().isDestroying()) continue;
+      // Listed by padded boxes: most of those are not even near. When both moved and their
+      // true boxes overlap, each finds the other: the older one takes it.
+      if (!b2TestOverlap(box, o->shapes().aabb)) continue;
       const bool mFirst = m->id() < o->id();
-      if (!mFirst && moved(o)) return;
+      if (!mFirst && moved(o)) continue;
       const PairKey key = mFirst ? PairKey{m->id(), o->id()} : PairKey{o->id(), m->id()};
-      if (touching_.count(key) || !shapesOverlap(*m, *o)) return;
+      if (touching_.count(key) || !shapesOverlap(*m, *o)) continue;
       Collider* a = mFirst ? m : o;
       Collider* b = mFirst ? o : m;
       const PairState st{a, b, a->isTrigger || b->isTrigger, true};
       touching_.emplace(key, st);
       enters.push_back(listed(EventKind::Enter, key, st));
-    });
+    }
   }
   for (auto& e : colliders_) e.moved = false;
 

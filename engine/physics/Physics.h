@@ -93,6 +93,10 @@ class Physics : public Service {
     int proxy = -1;
     bool moved = true;  // changed since the last contact pass
     Vec2 centre;  // of the shape's box when the proxy was last placed
+    // Colliders whose broad-phase boxes overlapped this one's when the later of the two was
+    // filed; kept both ways. Boxes change only when filed again, so any two shapes that
+    // touch are listed here, and a moved collider looks through this list, not the tree.
+    std::vector<Collider*> near;
   };
   struct PairState {
     Collider* a;  // valid while the pair is listed: leaving the world removes its pairs
@@ -121,6 +125,8 @@ class Physics : public Service {
 
   static bool queryable(const Collider& c, LayerMask mask);
   void updateProxy(Entry& e);
+  void fileNear(Entry& e);   // after its box was filed anew: list what it overlaps now
+  void dropNear(Entry& e);   // off every list it is on
   static bool shapesOverlap(const Collider& a, const Collider& b);
   bool pairCurrent(const ContactEvent& ev) const;
   void deliver(const ContactEvent& ev);
