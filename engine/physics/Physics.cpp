@@ -61,7 +61,7 @@ void Physics::add(Collider& c) {
   if (c.physics_ == this) return;
   c.physics_ = this;
   c.registryIndex_ = static_cast<int>(colliders_.size());
-  colliders_.push_back(Entry{&c, -1, true, {}, {}});
+  colliders_.push_back(Entry{&c, -1, true, {}, {}, 0, 0});
   c.markShapeDirty();  // rebuilt (and put in the tree) by the next sync
 }
 
@@ -309,30 +309,40 @@ void Physics::step() {
   };
   auto moved = [this](const Collider* c) { return c->physics_ == this && colliders_[c->registryIndex_].moved; };
 
-  // Pairs already touching: only a move (or a field change) of either can end them.
+  // Whether anyone on this collider's object answers stays, looked up once a step.
+  ++stepCount_;
+  auto heard = [this](const Collider* c, bool trigger) {
+    Entry& e = colliders_[c->registryIndex_];
+    if (e.heardStep != stepCount_) {
+      e.heardStep = stepCount_;
+      e.heard = static_cast<uint8_t>((hearsStay(*c, true) ? 1 : 0) | (hearsStay(*c, false) ? 2 : 0));
+    }
+    return (e.heard & (trigger ? 1 : 2)) != 0;
+  };
+
+  // Pairs already touching: only a move (or a field change) of either can end them. Those
+  // that go on make this step's stays, but only where someone answers them: most touching
+  // things (items resting on a shelf) have nobody who does. New pairs join after this, and
+  // their first step is an enter, not a stay.
   for (auto it = touching_.begin(); it != touching_.end();) {
     PairState& st = it->second;
-    if (!moved(st.a) && !moved(st.b)) {
-      ++it;
-      continue;
-    }
     // An object being destroyed keeps its contacts until it goes (the exit comes then).
-    if (st.a->obj().isDestroying() || st.b->obj().isDestroying()) {
-      ++it;
-      continue;
+    if ((moved(st.a) || moved(st.b)) && !st.a->obj().isDestroying() && !st.b->obj().isDestroying()) {
+      const bool still = shapesOverlap(*st.a, *st.b);
+      const bool trigger = st.a->isTrigger || st.b->isTrigger;
+      if (!still || trigger != st.trigger) exits.push_back(exitOf(it->first, st));
+      if (!still) {
+        it = touching_.erase(it);
+        continue;
+      }
+      if (trigger != st.trigger) {  // became or stopped being a trigger: a new kind of contact
+        st.trigger = trigger;
+        st.fresh = true;
+        enters.push_back(listed(EventKind::Enter, it->first, st));
+      }
     }
-    const bool still = shapesOverlap(*st.a, *st.b);
-    const bool trigger = st.a->isTrigger || st.b->isTrigger;
-    if (!still || trigger != st.trigger) exits.push_back(exitOf(it->first, st));
-    if (!still) {
-      it = touching_.erase(it);
-      continue;
-    }
-    if (trigger != st.trigger) {  // became or stopped being a trigger: a new kind of contact
-      st.trigger = trigger;
-      st.fresh = true;
-      enters.push_back(listed(EventKind::Enter, it->first, st));
-    }
+    if (!st.fresh && (heard(st.a, st.trigger) || heard(st.b, st.trigger)))
+      stays.push_back(listed(EventKind::Stay, it->first, st));
     ++it;
   }
 
@@ -359,11 +369,6 @@ void Physics::step() {
   }
   for (auto& e : colliders_) e.moved = false;
 
-  // Stays only for pairs where someone answers them: most touching things (items resting
-  // on a shelf) have nobody who does.
-  for (auto& [key, st] : touching_)
-    if (!st.fresh && (hearsStay(*st.a, st.trigger) || hearsStay(*st.b, st.trigger)))
-      stays.push_back(listed(EventKind::Stay, key, st));
   std::sort(enters.begin(), enters.end(), [](const ContactEvent& x, const ContactEvent& y) { return x.key < y.key; });
 
   // Handlers may destroy, disable or add anything: each event re-checks before it goes.

@@ -97,6 +97,8 @@ class Physics : public Service {
     // filed; kept both ways. Boxes change only when filed again, so any two shapes that
     // touch are listed here, and a moved collider looks through this list, not the tree.
     std::vector<Collider*> near;
+    uint64_t heardStep = 0;  // the step `heard` was looked up in
+    uint8_t heard = 0;       // 1: someone on its object answers trigger stays, 2: collision stays
   };
   struct PairState {
     Collider* a;  // valid while the pair is listed: leaving the world removes its pairs
@@ -147,6 +149,7 @@ class Physics : public Service {
   uint64_t pairsVersion_ = 0;
   uint64_t listedVersion_ = 0;
   uint64_t syncedEpoch_ = 0;
+  uint64_t stepCount_ = 0;
   bool needScan_ = true;         // a collider arrived or a setter ran
   bool needFieldCheck_ = true;   // once a frame: compare fields written directly, too
   ObjectRef pressed_;
