@@ -26,6 +26,10 @@ namespace {
 
 b2Vec2 toB2(Vec2 v) { return b2Vec2(v.x, v.y); }
 
+// The longest move in one step the broad phase plans ahead for (world units): a quick swipe
+// of a finger moves an item about half a unit a step.
+constexpr float kMaxPredictedStep = 0.5f;
+
 void sortById(std::vector<Collider*>& v) {
   std::sort(v.begin(), v.end(), [](const Collider* a, const Collider* b) { return a->id() < b->id(); });
 }
@@ -103,7 +107,12 @@ void Physics::updateProxy(Entry& e) {
     // The tree stretches the box ahead by a multiple of the displacement, so it must be the
     // shape's real move since the last update. Measured from the stretched box's centre
     // instead, each stretch would feed the next one and the boxes would grow without end.
-    filed = tree_->tree.MoveProxy(e.proxy, s.aabb, centre - toB2(e.centre));
+    // A jump (a reset, a snap into place) is no motion to predict: stretched by it, the box
+    // would span half the room and meet everything in it.
+    b2Vec2 d = centre - toB2(e.centre);
+    const float len = d.Length();
+    if (len > kMaxPredictedStep) d *= kMaxPredictedStep / len;
+    filed = tree_->tree.MoveProxy(e.proxy, s.aabb, d);
   }
   e.centre = {centre.x, centre.y};
   if (filed) fileNear(e);
