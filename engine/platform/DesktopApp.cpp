@@ -38,6 +38,12 @@ class Desktop {
     // and name); someone who sets the variables themselves keeps theirs.
     if (!opt_.windowClass.empty()) SDL_setenv("SDL_VIDEO_X11_WMCLASS", opt_.windowClass.c_str(), 0);
     if (!opt_.appId.empty()) SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", opt_.appId.c_str(), 0);
+#if defined(__ANDROID__)
+    // The device's back key belongs to the game (it is the game's back key, behind which
+    // the parental gate waits), and the house is only ever seen in landscape.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+#endif
 #if defined(__linux__) && !defined(__ANDROID__)
     // No X or Wayland display named: say so before SDL probes for one (the probes print
     // lines of their own). A console display can still be asked for by SDL_VIDEODRIVER.

@@ -114,27 +114,85 @@ void clipPolygon(std::vector<MeshVertex>& poly, Keep keep) {
 
 }  // namespace
 
+namespace {
+
+// Two triangles sharing an edge, as one convex quad in order round its edge; false when
+// they are not such a pair.
+bool asQuad(const Mesh& m, size_t i, std::vector<MeshVertex>& poly) {
+  if (i + 5 >= m.indices.size()) return false;
+  const int* a = &m.indices[i];
+  const int* b = &m.indices[i + 3];
+  auto inA = [a](int v) { return v == a[0] || v == a[1] || v == a[2]; };
+  int extra = -1, shared = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (inA(b[k])) ++shared;
+    else extra = b[k];
+  }
+  if (shared != 2 || extra < 0) return false;
+  // A's own corner, then round: shared, B's own corner, shared.
+  for (int k = 0; k < 3; ++k) {
+    const int x = a[k], s1 = a[(k + 1) % 3], s2 = a[(k + 2) % 3];
+    auto inB = [b](int v) { return v == b[0] || v == b[1] || v == b[2]; };
+    if (inB(x) || !inB(s1) || !inB(s2)) continue;
+    poly = {m.vertices[static_cast<size_t>(x)], m.vertices[static_cast<size_t>(s1)],
+            m.vertices[static_cast<size_t>(extra)], m.vertices[static_cast<size_t>(s2)]};
+    return true;
+  }
+  return false;
+}
+
+// Adds a clipped polygon. Four corners of a rectangle of the image go in as a quad (the
+// software renderer copies those as rectangles, with filtering); anything else as a fan.
+void emit(std::vector<MeshVertex>& poly, Mesh& out) {
+  const int base = static_cast<int>(out.vertices.size());
+  if (poly.size() == 4) {
+    float u0 = poly[0].uv.x, u1 = u0, v0 = poly[0].uv.y, v1 = v0;
+    for (auto& v : poly) {
+      u0 = std::min(u0, v.uv.x), u1 = std::max(u1, v.uv.x);
+      v0 = std::min(v0, v.uv.y), v1 = std::max(v1, v.uv.y);
+    }
+    // bl, br, tr, tl in the image (v = 0 at the top).
+    int corner[4] = {-1, -1, -1, -1};
+    for (int k = 0; k < 4; ++k) {
+      const bool left = poly[static_cast<size_t>(k)].uv.x == u0, right = poly[static_cast<size_t>(k)].uv.x == u1;
+      const bool top = poly[static_cast<size_t>(k)].uv.y == v0, bottom = poly[static_cast<size_t>(k)].uv.y == v1;
+      const int c = bottom && left ? 0 : bottom && right ? 1 : top && right ? 2 : top && left ? 3 : -1;
+      if (c >= 0 && corner[c] < 0) corner[c] = k;
+    }
+    if (u1 > u0 && v1 > v0 && corner[0] >= 0 && corner[1] >= 0 && corner[2] >= 0 && corner[3] >= 0) {
+      for (int c : corner) out.vertices.push_back(poly[static_cast<size_t>(c)]);
+      out.addQuadIndices(base, base + 1, base + 2, base + 3);
+      return;
+    }
+  }
+  for (auto& v : poly) out.vertices.push_back(v);
+  for (size_t k = 1; k + 1 < poly.size(); ++k) {
+    out.indices.push_back(base);
+    out.indices.push_back(base + static_cast<int>(k));
+    out.indices.push_back(base + static_cast<int>(k) + 1);
+  }
+}
+
+}  // namespace
+
 void clipMeshToTile(const Mesh& in, float u0, float u1, float tu0, float tu1, Mesh& out) {
   out.clear();
   const float span = u1 - u0;
   if (!(span > 0)) return;
   std::vector<MeshVertex> poly;
-  for (size_t i = 0; i + 2 < in.indices.size(); i += 3) {
-    poly = {in.vertices[static_cast<size_t>(in.indices[i])], in.vertices[static_cast<size_t>(in.indices[i + 1])],
-            in.vertices[static_cast<size_t>(in.indices[i + 2])]};
+  for (size_t i = 0; i + 2 < in.indices.size();) {
+    if (asQuad(in, i, poly)) {
+      i += 6;
+    } else {
+      poly = {in.vertices[static_cast<size_t>(in.indices[i])], in.vertices[static_cast<size_t>(in.indices[i + 1])],
+              in.vertices[static_cast<size_t>(in.indices[i + 2])]};
+      i += 3;
+    }
     clipPolygon(poly, [u0](float u) { return u - u0; });
     if (poly.size() >= 3) clipPolygon(poly, [u1](float u) { return u1 - u; });
     if (poly.size() < 3) continue;
-    const int base = static_cast<int>(out.vertices.size());
-    for (auto v : poly) {
-      v.uv.x = tu0 + (v.uv.x - u0) / span * (tu1 - tu0);
-      out.vertices.push_back(v);
-    }
-    for (size_t k = 1; k + 1 < poly.size(); ++k) {
-      out.indices.push_back(base);
-      out.indices.push_back(base + static_cast<int>(k));
-      out.indices.push_back(base + static_cast<int>(k) + 1);
-    }
+    for (auto& v : poly) v.uv.x = tu0 + (v.uv.x - u0) / span * (tu1 - tu0);
+    emit(poly, out);
   }
 }
 

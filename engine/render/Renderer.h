@@ -148,7 +148,10 @@ class Renderer : public Service {
   static constexpr const char* kFontFileName = "Andika-Regular.ttf";
   static std::string fontFile();
 
-  // The next drawFrame draws even when nothing changed (the window was uncovered, resized).
+  // What the next frame would draw, summed up without drawing (geometry, pictures, colours,
+  // overlay calls, the view). Equal sums: the same picture.
+  uint64_t frameSignature();
+  // The next drawWindowFrame draws even when nothing changed (the window was uncovered, resized).
   void invalidate() { lastSignature_ = 0; }
   // False when the last drawFrame found the picture unchanged and drew nothing.
   bool lastFrameDrawn() const { return lastFrameDrawn_; }
@@ -171,7 +174,6 @@ class Renderer : public Service {
   void ensureSortingLayers();
   bool renderScene();  // draws without presenting
   const TextureEntry* textureFor(const SpriteAsset& sprite, const std::string& wantedBy, std::string* errors = nullptr);
-  uint64_t frameSignature();  // sums up what the next frame would draw
   void simulateParticles(float dt);
   void reportImage(const SpriteAsset& sprite, const std::string& file, const std::string& why,
                    const std::string& wantedBy, std::string* errors);
