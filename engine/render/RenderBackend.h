@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/render/Renderer.h"
-#include "engine/render/View.h"
+#include "engine/camera/View.h"
 
 namespace bm {
 
@@ -61,6 +61,10 @@ struct Renderer::Backend {
   std::vector<SDL_Vertex> verts;
   std::vector<int> idx;
   Mesh mesh, clipped;
+  // This frame's world geometry: built[i]'s mesh is meshPool[i] (kept between frames for
+  // its memory).
+  std::vector<Drawable*> built;
+  std::vector<Mesh> meshPool;
   View view;
 
   ~Backend();

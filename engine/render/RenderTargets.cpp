@@ -284,8 +284,10 @@ void Renderer::outputSize(int& w, int& h) const {
 }
 
 // ---- frames out ----
-bool Renderer::drawFrame() {
-  if (!renderScene()) return false;
+bool Renderer::drawFrame() { return presentFrame(false); }
+
+bool Renderer::presentFrame(bool reuseMeshes) {
+  if (!renderScene(reuseMeshes)) return false;
   auto& b = *backend_;
   if (b.window) {
     const auto t0 = std::chrono::steady_clock::now();

@@ -323,13 +323,18 @@ uint64_t Renderer::frameSignature() {
   sig.addValue(hiResActive());
   b.view = View::ofCamera(cam, vp.w, vp.h);
   buildDrawList();
+  // The meshes are kept: a frame that turns out to need drawing draws these.
+  b.built.clear();
   for (const DrawEntry& e : drawList_) {
     Drawable* d = e.drawable;
-    b.mesh.clear();
-    if (!d->buildMesh(b.mesh)) continue;
+    if (b.built.size() == b.meshPool.size()) b.meshPool.emplace_back();
+    Mesh& m = b.meshPool[b.built.size()];
+    m.clear();
+    if (!d->buildMesh(m)) continue;
+    b.built.push_back(d);
     sig.addValue(d->textureSprite());
     sig.addValue(d->wantsDotTexture());
-    sig.addMesh(b.mesh);
+    sig.addMesh(m);
   }
   const auto overlays = overlays_;
   bool debugDrawn = false;
@@ -348,6 +353,7 @@ bool Renderer::drawWindowFrame() {
   if (!hasWindow()) return false;
   const uint64_t sig = frameSignature();
   if (sig == lastSignature_) {
+    backend_->built.clear();
     lastFrameDrawn_ = false;
     ++unchangedFrames_;
     lastPresent_ = 0;
@@ -355,11 +361,11 @@ bool Renderer::drawWindowFrame() {
   }
   lastSignature_ = sig;
   unchangedFrames_ = 0;
-  lastFrameDrawn_ = drawFrame();
+  lastFrameDrawn_ = presentFrame(true);
   return lastFrameDrawn_;
 }
 
-bool Renderer::renderScene() {
+bool Renderer::renderScene(bool reuseMeshes) {
   auto& b = *backend_;
   if (!b.sdl && !useMemoryTarget()) return false;
   ++b.frame;
@@ -381,21 +387,30 @@ bool Renderer::renderScene() {
 
   b.view = View::ofCamera(cam, vp.w, vp.h);
 
-  buildDrawList();
+  if (!reuseMeshes) {
+    buildDrawList();
+    b.built.clear();
+    for (const DrawEntry& e : drawList_) {
+      if (b.built.size() == b.meshPool.size()) b.meshPool.emplace_back();
+      Mesh& m = b.meshPool[b.built.size()];
+      m.clear();
+      if (e.drawable->buildMesh(m)) b.built.push_back(e.drawable);
+    }
+  }
   b.batchTex = nullptr;
-  for (const DrawEntry& e : drawList_) {
-    Drawable* d = e.drawable;
-    b.mesh.clear();
-    if (!d->buildMesh(b.mesh)) continue;
+  for (size_t i = 0; i < b.built.size(); ++i) {
+    Drawable* d = b.built[i];
+    const Mesh& m = b.meshPool[i];
     if (const SpriteAsset* s = d->textureSprite()) {
       const TextureEntry* tex = textureFor(*s, d->object()->path());
       if (!tex) continue;  // reported once; draws nothing
-      b.appendTextured(*tex, b.mesh, true);
+      b.appendTextured(*tex, m, true);
       continue;
     }
     b.useTexture(d->wantsDotTexture() ? b.dot : nullptr);
-    b.appendWorld(b.mesh);
+    b.appendWorld(m);
   }
+  b.built.clear();  // the drawables may go before the next frame
   b.flush();
 
   RenderContextImpl rc(*this);

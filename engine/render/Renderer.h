@@ -21,8 +21,8 @@
 //
 // The service is spread over a few files: Renderer.cpp (the draw list, overlays and the
 // frame), RenderTargets.cpp (window and memory targets, batching), RenderTextures.cpp
-// (pictures and preload) and RenderText.cpp (the font and text); View.h maps the camera
-// onto the target.
+// (pictures and preload) and RenderText.cpp (the font and text); View maps the camera
+// onto the target (engine/camera/View.h, shared with the camera).
 //
 // UI and other overlays (engine/ui/ draws here):
 //   int id = renderer().addOverlayDrawer([](RenderContext& rc) { ... }, kUiOverlayOrder);
@@ -172,7 +172,9 @@ class Renderer : public Service {
 
  private:
   void ensureSortingLayers();
-  bool renderScene();  // draws without presenting
+  // Draws without presenting; reuseMeshes: with the meshes frameSignature just built.
+  bool renderScene(bool reuseMeshes = false);
+  bool presentFrame(bool reuseMeshes);
   const TextureEntry* textureFor(const SpriteAsset& sprite, const std::string& wantedBy, std::string* errors = nullptr);
   void simulateParticles(float dt);
   void reportImage(const SpriteAsset& sprite, const std::string& file, const std::string& why,
