@@ -1,14 +1,9 @@
 // Roots, the kind registry and the cache of the asset service.
 #include "engine/assets/Assets.h"
 
-#include "engine/platform/FileIO.h"
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "engine/assets/SpriteAsset.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FileIO.h"
 #include "engine/scene/SceneTemplate.h"
 
 namespace bm {
