@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/assets/Assets.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -172,6 +174,46 @@ TEST_F(RenderTilesTest, TheSignatureChangesWithWhatIsSeenOnly) {
   EXPECT_NE(renderer().frameSignature(), withText);
   renderer().removeOverlayDrawer(id);
   EXPECT_EQ(renderer().frameSignature(), bg) << "the same picture again";
+}
+
+
+TEST_F(RenderTilesTest, TheBuiltRoomPictureComesInTilesAPhoneCanHold) {
+  const std::string gen = BM_GENERATED_CONTENT_DIR;
+  if (!std::filesystem::exists(gen + "/art/manifest.json")) GTEST_SKIP() << "content not built";
+  assets().setRoots(BM_SOURCE_CONTENT_DIR, gen);
+  std::string error;
+  auto bg = std::static_pointer_cast<const SpriteAsset>(loadSpriteAsset("bedroom_bg", error));
+  ASSERT_TRUE(bg) << error;
+  ASSERT_EQ(bg->hiresScale, 2);
+  ASSERT_GT(bg->width * 2, 4096) << "the room is wider than one texture at 2x";
+  ASSERT_GE(bg->hiresTiles.size(), 2u);
+  for (const ImageTile& t : bg->hiresTiles) {
+    ImagePixels px;
+    ASSERT_TRUE(loadImagePixels(t.file, px, error)) << error;
+    EXPECT_LE(px.width, 4096) << t.file;
+    EXPECT_EQ(px.width, t.width) << t.file;
+    EXPECT_EQ(px.height, bg->height * 2) << t.file;
+  }
+  // Drawn on a tall target the seam is covered: no background shows through along it.
+  screen().setSize(1600, 1200);
+  cam->orthographicSize = bg->worldSize().y / 2;
+  cam->background = {1, 0, 1, 1};
+  draw(bg);
+  ASSERT_TRUE(renderer().useMemoryTarget());
+  ASSERT_TRUE(renderer().hiResActive());
+  ASSERT_TRUE(renderer().drawFrame());
+  // The first seam lies at column `to` of the first tile, relative to the picture's middle.
+  const float seamUnits = (static_cast<float>(bg->hiresTiles[0].to) / 2 - bg->width * 0.5f) / bg->pixelsPerUnit;
+  const float scale = 1200 / bg->worldSize().y;
+  const int seamX = static_cast<int>(std::lround(800 + seamUnits * scale));
+  ASSERT_GT(seamX, 2);
+  ASSERT_LT(seamX, 1597);
+  for (int y = 0; y < 1200; y += 7)
+    for (int x = seamX - 2; x <= seamX + 2; ++x) {
+      const Color c = renderer().readPixel(x, y);
+      ASSERT_FALSE(c.r > 0.95f && c.g < 0.05f && c.b > 0.95f) << "background at " << x << ", " << y;
+    }
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
