@@ -57,8 +57,8 @@ class Checker {
 // strips are triggers nobody presses, and plain furniture has no collider, so neither counts.
 bool isTouchTarget(const Collider& c) {
   const SceneObject& o = c.obj();
-  static const int kItemLayer = Layers::index("InteractableObject");
-  if (kItemLayer >= 0 && o.layer() == kItemLayer) return true;
+  const int itemLayer = Layers::index("InteractableObject");
+  if (itemLayer >= 0 && o.layer() == itemLayer) return true;
   if (c.isTrigger) return false;
   for (auto& comp : o.components())
     if (comp && comp->isBehaviour()) return true;
