@@ -22,8 +22,9 @@ class DemoAdNetwork : public AdNetwork {
 
   static constexpr float kLoadSeconds = 0.5f;
   static constexpr float kCloseButtonAfter = 5.0f;
-  // Path of the close button inside a card, for scripts and tests.
+  // Paths inside a card, for scripts and tests.
   static constexpr const char* kCloseButton = "Card/Close";
+  static constexpr const char* kTimer = "Card/Timer";
 
   // The card of an open full-screen advert, or nullptr.
   bm::SceneObject* openCard() const;
@@ -34,6 +35,7 @@ class DemoAdNetwork : public AdNetwork {
   void onShow(AdHandle h, const AdRequest& request) override;
   void onBannerVisible(AdHandle h, const AdRequest& request, bool onScreen) override;
   void onDestroy(AdHandle h) override;
+  void onClock(double now) override;
 
  private:
   void closeCard(AdHandle h);
@@ -41,6 +43,7 @@ class DemoAdNetwork : public AdNetwork {
   Look look_;
   std::map<AdHandle, bm::ObjectRef> shown_;
   AdHandle cardHandle_ = 0;
+  double cardOpenedAt_ = 0;
   float savedTimeScale_ = 1;
 };
 
