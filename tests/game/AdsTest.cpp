@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/UI.h"
 #include "game/ads/AdNetworks.h"
 #include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/MobAdsNetwork.h"
@@ -73,7 +74,6 @@ class AdsTest : public ::testing::Test {
     primary = p.get();
     secondary = q.get();
     game::AdNetworks::install(std::move(p), std::move(q));
-    // Units the test can tell apart.
     go("TitleScene");
   }
   void restart() {
@@ -441,3 +441,51 @@ TEST_F(AdsTest, RateUsGoesThroughTheParentalGate) {
 }
 
 }  // namespace
+
+// The demonstration network over the game's own templates and art.
+class DemoAdsTest : public AdsTest {
+ protected:
+  void SetUp() override {
+    AdsTest::SetUp();
+    fs::create_directory_symlink(fs::path(bm::defaultContentDir()) / "templates", dir_ / "content" / "templates");
+    bm::Engine::reset();
+    game::resetGameStatics();
+    bm::SetupOptions s;
+    s.contentDir = (dir_ / "content").string();
+    s.dataDir = (dir_ / "data").string();
+    s.ads = "demo";
+    bm::setupEngine(s);
+    go("MainMenu");
+    makeManager(false);
+    seconds(1.5f);  // the demo network starts and fills in half a second each
+  }
+  bm::SceneObject* card() { return bm::world().findPath("AdCard"); }
+};
+
+TEST_F(DemoAdsTest, ACardClosesOnlyAfterItsWaitAndGivesTheTimeBack) {
+  ASSERT_TRUE(ads->initialized);
+  EXPECT_TRUE(bm::world().findPath("AdBanner")) << "the menu's banner";
+  go("LoadingMenu");
+  ads->HideBanner();
+  step();
+  EXPECT_FALSE(bm::world().findPath("AdBanner"));
+  ads->ShowInterstitial();
+  step();
+  ASSERT_TRUE(card());
+  EXPECT_EQ(bm::gameTime().timeScale(), 0.0f) << "the game waits under the card";
+  EXPECT_FALSE(bm::ui().clickButton("AdCard/Card/Close"));
+  seconds(4.5f);
+  EXPECT_FALSE(bm::ui().clickButton("AdCard/Card/Close")) << "no close button before five seconds";
+  go("BedRoomScene");  // the card stays over a scene change, as a phone's advert does
+  seconds(0.6f);
+  ASSERT_TRUE(card());
+  EXPECT_TRUE(bm::ui().clickButton("AdCard/Card/Close"));
+  step(2);
+  EXPECT_FALSE(card());
+  EXPECT_EQ(bm::gameTime().timeScale(), 1.0f);
+  EXPECT_FALSE(bm::world().findPath("AdBanner")) << "never a banner in a room";
+  seconds(1);
+  EXPECT_TRUE(bm::scenes().activeSceneName() == "BedRoomScene");
+  EXPECT_TRUE(game::AdNetworks::primary().canShow(ads->interstitialSlot(1))) << "loaded again after closing";
+  EXPECT_TRUE(bm::device().openedUrls().empty());
+}
