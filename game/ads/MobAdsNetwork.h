@@ -74,7 +74,7 @@ class MobAdsNetwork : public bm::Behaviour {
   bool initialized = false;
   // Where a banner may stand and where an interstitial may open: the menus and the loading
   // screens. Every other scene (the rooms, the mini-games) gets none.
-  std::vector<std::string> bannerScenes{"TitleScene", "Loading", "MainMenu", "LoadingMenu"};
+  std::vector<std::string> bannerScenes{"Title", "Loading", "MainMenu", "LoadingMenu"};
   std::vector<std::string> interstitialScenes{"Loading", "LoadingMenu"};
 
   std::function<void()> successAction;

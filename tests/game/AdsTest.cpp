@@ -48,8 +48,8 @@ class AdsTest : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     write("content/scenes/catalogue.json",
-          R"({"scenes": ["TitleScene", "MainMenu", "LoadingMenu", "BedRoomScene", "AdsHome"]})");
-    for (const char* s : {"TitleScene", "MainMenu", "LoadingMenu", "BedRoomScene"})
+          R"({"scenes": ["Title", "MainMenu", "LoadingMenu", "BedRoomScene", "AdsHome"]})");
+    for (const char* s : {"Title", "MainMenu", "LoadingMenu", "BedRoomScene"})
       write(std::string("content/scenes/") + s + ".json", R"({"objects": []})");
     // A scene that holds the manager itself, to load twice.
     write("content/scenes/AdsHome.json", R"({"objects": [{"name": "Ads", "components": [{"type": "MobAdsNetwork"}]}]})");
@@ -74,7 +74,7 @@ class AdsTest : public ::testing::Test {
     primary = p.get();
     secondary = q.get();
     game::AdNetworks::install(std::move(p), std::move(q));
-    go("TitleScene");
+    go("Title");
   }
   void restart() {
     bm::Engine::reset();
