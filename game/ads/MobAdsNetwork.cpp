@@ -302,6 +302,11 @@ void MobAdsNetwork::ShowInterstitial() {
       bm::logInfo("MobAdsNetwork: no interstitial in \"" + bm::scenes().activeSceneName() + "\"");
       return;
     }
+    // One full-screen advert at a time: a second request while one is open opens nothing.
+    for (AdHandle open : {interstitial1, interstitial2, interstitial3, rewardedAd})
+      if (open && primary().isVisible(open)) return;
+    for (AdHandle open : {secondaryInterstitial_, secondaryRewarded_})
+      if (open && secondary().isVisible(open)) return;
     for (AdHandle slot : {interstitial1, interstitial2, interstitial3}) {
       if (slot && primary().canShow(slot)) {
         primary().show(slot);

@@ -178,6 +178,9 @@ TEST_F(AdsTest, AClosedInterstitialIsLoadedAgain) {
     step();
     ASSERT_EQ(primary->shown(), std::vector<std::string>{c.shown});
     EXPECT_TRUE(primary->isVisible(before));
+    ads->ShowInterstitial();  // one full-screen advert at a time
+    step();
+    EXPECT_EQ(primary->shown().size(), 1u);
     for (const char* unit : {"i1", "i2", "i3"}) EXPECT_EQ(primary->requestCount(unit), 1) << "nothing reloaded while open";
     seconds(1);
     EXPECT_FALSE(primary->exists(before));
