@@ -46,6 +46,7 @@ void MobAdsNetwork::declareFields(bm::Fields<MobAdsNetwork>& f) {
       .field("initialized", &MobAdsNetwork::initialized)
       .field("bannerScenes", &MobAdsNetwork::bannerScenes)
       .field("interstitialScenes", &MobAdsNetwork::interstitialScenes)
+      .field("customBannerScenes", &MobAdsNetwork::customBannerScenes)
       .method("InitializeAds", &MobAdsNetwork::InitializeAds)
       .method("ShowBanner", &MobAdsNetwork::ShowBanner)
       .method("HideBanner", &MobAdsNetwork::HideBanner)
@@ -108,6 +109,11 @@ AdRequest MobAdsNetwork::makeRequest(AdFormat format, const std::string& unit) c
 bool MobAdsNetwork::bannerAllowedHere() const {
   const std::string scene = bm::scenes().activeSceneName();
   return std::find(bannerScenes.begin(), bannerScenes.end(), scene) != bannerScenes.end();
+}
+
+bool MobAdsNetwork::customBannerAllowedHere() const {
+  const std::string scene = bm::scenes().activeSceneName();
+  return std::find(customBannerScenes.begin(), customBannerScenes.end(), scene) != customBannerScenes.end();
 }
 
 bool MobAdsNetwork::interstitialAllowedHere() const {
@@ -195,7 +201,7 @@ void MobAdsNetwork::applyBannerVisibility() {
     else primary().hide(bannerView);
   }
   if (customBannerView) {
-    if (here && statusOfCustomBanner == BannerStatus::Show) primary().show(customBannerView);
+    if (customBannerAllowedHere() && statusOfCustomBanner == BannerStatus::Show) primary().show(customBannerView);
     else primary().hide(customBannerView);
   }
 }
@@ -225,7 +231,7 @@ void MobAdsNetwork::ShowCustomBanner() {
     RequestCustomBanner();
     return;
   }
-  if (bannerAllowedHere()) primary().show(customBannerView);
+  if (customBannerAllowedHere()) primary().show(customBannerView);
   else primary().hide(customBannerView);
 }
 

@@ -314,6 +314,16 @@ TEST_F(AdsTest, NoBannerAndNoInterstitialInARoom) {
   go("MainMenu");
   step();
   EXPECT_TRUE(primary->isVisible(ads->bannerHandle()));
+  // The big second banner stands only where a scene is listed for it.
+  ads->ShowCustomBanner();
+  ASSERT_TRUE(primary->canShow(ads->customBannerHandle()));
+  EXPECT_FALSE(primary->isVisible(ads->customBannerHandle()));
+  ads->customBannerScenes = {"MainMenu"};
+  ads->ShowCustomBanner();
+  EXPECT_TRUE(primary->isVisible(ads->customBannerHandle()));
+  go("LoadingMenu");
+  step();
+  EXPECT_FALSE(primary->isVisible(ads->customBannerHandle()));
   // The title screen, before anyone asked: only loads, never a full-screen advert.
   EXPECT_TRUE(primary->shown().empty());
 }
