@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -141,6 +142,15 @@ void DemoAdNetwork::onDestroy(AdHandle h) { dropObject(h); }
 
 void DemoAdNetwork::onClock(double now) {
   bm::SceneObject* card = openCard();
+  // The back key closes a card once it may be closed, as it does a phone's full-screen advert.
+  if (card && bm::input().backPressed()) {
+    bm::SceneObject* close = card->findChild(kCloseButton);
+    auto* b = close && close->activeInHierarchy() ? close->getComponent<bm::Button>() : nullptr;
+    if (b) {
+      b->click();
+      return;
+    }
+  }
   bm::SceneObject* timer = card ? card->findChild(kTimer) : nullptr;
   auto* image = timer ? timer->getComponent<bm::Image>() : nullptr;
   if (!image) return;

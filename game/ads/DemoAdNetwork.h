@@ -4,7 +4,8 @@
 // house style from our own templates, advertise nothing real and link nowhere.
 //
 // While a card is open the game's time stands still, as a phone's game does under a
-// full-screen advert, and the card's canvas takes every touch; closing it gives the time back.
+// full-screen advert, and the card's canvas takes every touch; closing it (its button, or the
+// back key once the button is there) gives the time back.
 #pragma once
 #include <map>
 #include <string>

@@ -14,6 +14,7 @@
 #include "app/Setup.h"
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
+#include "engine/input/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
@@ -501,4 +502,19 @@ TEST_F(DemoAdsTest, ACardClosesOnlyAfterItsWaitAndGivesTheTimeBack) {
   EXPECT_TRUE(bm::scenes().activeSceneName() == "BedRoomScene");
   EXPECT_TRUE(game::AdNetworks::primary().canShow(ads->interstitialSlot(1))) << "loaded again after closing";
   EXPECT_TRUE(bm::device().openedUrls().empty());
+}
+
+TEST_F(DemoAdsTest, TheBackKeyClosesACardOnlyOnceItMayBeClosed) {
+  go("LoadingMenu");
+  ads->ShowInterstitial();
+  step();
+  ASSERT_TRUE(card());
+  bm::input().pressBack();
+  step(2);
+  EXPECT_TRUE(card()) << "not before its close button";
+  seconds(5);
+  bm::input().pressBack();
+  step(2);
+  EXPECT_FALSE(card());
+  EXPECT_EQ(bm::gameTime().timeScale(), 1.0f);
 }
