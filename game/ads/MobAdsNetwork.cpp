@@ -129,14 +129,18 @@ AdHandle MobAdsNetwork::interstitialSlot(int k) const {
 
 void MobAdsNetwork::InitializeAds() {
   if (initialized) return;
-  bm::Ref<MobAdsNetwork> self(this);
-  primary().initialise(AdNetworkSetup{}, [self](bool) {
-    if (auto* m = self.get()) m->startUp();
-  });
+  // The answers go to whichever manager is alive when they come (the networks outlive it).
+  if (primary().isInitialised()) {
+    startUp();
+  } else {
+    primary().initialise(AdNetworkSetup{}, [](bool) {
+      if (auto* m = Instance()) m->startUp();
+    });
+  }
   _gameId = SecondaryGameIdAndroid;
   if (!secondary().isInitialised() && !secondary().isInitialising() && secondary().isSupported()) {
-    secondary().initialise(AdNetworkSetup{_gameId, TestMode}, [self](bool ok) {
-      auto* m = self.get();
+    secondary().initialise(AdNetworkSetup{_gameId, TestMode}, [](bool ok) {
+      auto* m = Instance();
       if (!m) return;
       if (ok) m->OnSecondaryInitializationComplete();
       else m->OnSecondaryInitializationFailed("the network did not start");

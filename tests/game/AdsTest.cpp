@@ -151,6 +151,20 @@ TEST_F(AdsTest, LoadingTheManagersSceneAgainLeavesOneManager) {
   EXPECT_EQ(primary->initialiseCount(), 1);
 }
 
+// The networks outlive a manager: one made after the first is gone (even mid start-up) starts.
+TEST_F(AdsTest, AManagerMadeAfterTheFirstIsGoneStillStarts) {
+  primary->initialiseAfter = 1;
+  makeManager(false);
+  step();
+  bm::world().destroy(ads->object());
+  step();
+  EXPECT_FALSE(MobAdsNetwork::Instance());
+  makeManager(false);
+  seconds(1.2f);
+  EXPECT_TRUE(ads->initialized);
+  EXPECT_EQ(primary->initialiseCount(), 1);
+}
+
 // The first slot that can be shown is shown; when it closes that slot, and only that one, is
 // asked for again and holds a fresh advert once it loads.
 TEST_F(AdsTest, AClosedInterstitialIsLoadedAgain) {
