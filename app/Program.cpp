@@ -39,6 +39,7 @@ const char* kUsage =
     "           [--max-frame-ms MS]                             random play with invariant checks\n"
     "  boomanor --version | --help\n"
     "common: --content DIR --generated DIR --data DIR --log debug|info|warning|error\n"
+    "        --ads none|demo (none: every advert request fails; demo: our own sample adverts)\n"
     "--fullscreen fills the screen, --window (the default) does not; --mute plays no sound this\n"
     "run and leaves the sound setting alone. Settings live in $XDG_CONFIG_HOME/boomanor\n"
     "(~/.config/boomanor) unless --data DIR is given.\n";
@@ -105,6 +106,7 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
     else if (k == "--content") { if (!value(a.setup.contentDir)) return false; }
     else if (k == "--generated") { if (!value(a.setup.generatedDir)) return false; }
     else if (k == "--data") { if (!value(a.setup.dataDir)) return false; }
+    else if (k == "--ads") { if (!value(a.setup.ads)) return false; if (a.setup.ads != "none" && a.setup.ads != "demo") return err = "--ads takes none or demo", false; }
     else if (k == "--log") {
       std::string l;
       if (!value(l)) return false;
