@@ -1,6 +1,8 @@
 // Start-up shared by every way of running the game.
 #include "app/Setup.h"
 
+#include "app/DataFolders.h"
+
 #include <chrono>
 
 #include "engine/EngineTypes.h"
@@ -8,11 +10,12 @@
 #include "engine/device/Device.h"
 #include "engine/settings/Settings.h"
 #include "game/GameTypes.h"
+#include "game/ads/AdNetworks.h"
 
 namespace bm {
 
-std::string defaultContentDir() { return BM_SOURCE_CONTENT_DIR; }
-std::string defaultGeneratedDir() { return BM_GENERATED_CONTENT_DIR; }
+std::string defaultContentDir() { return findDataFolders().content; }
+std::string defaultGeneratedDir() { return findDataFolders().generated; }
 
 void setupEngine(const SetupOptions& o) {
   static bool registered = false;
@@ -27,6 +30,9 @@ void setupEngine(const SetupOptions& o) {
   const uint64_t seed = o.seed >= 0 ? static_cast<uint64_t>(o.seed)
                                     : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   device().seed(seed);
+  game::AdNetworkKind ads = game::AdNetworkKind::None;
+  game::parseAdNetworkKind(o.ads, ads);
+  game::AdNetworks::use(ads);
 }
 
 }  // namespace bm
