@@ -8,7 +8,8 @@
 //               hits it at distance 0
 //   contacts    each physics step delivers exits, then enters, then stays; within each,
 //               pairs go by (lower creation id, higher creation id); each contact goes to
-//               the first collider's object's behaviours, then to the second's
+//               the first collider's object's behaviours, then to the second's; stays go
+//               only to behaviours whose type answers them (see Component::hearsTriggerStay)
 //   pointer     the collider under the pointer with the lowest world z wins, then the
 //               newest (highest creation id); "Ignore Raycast" colliders are skipped
 // Triggers are found by queries. Disabled colliders, colliders of inactive objects and of
