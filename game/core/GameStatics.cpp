@@ -1,6 +1,7 @@
 // Back to a fresh program: every static of the game's own behaviours.
 #include "game/core/GameStatics.h"
 
+#include "game/characters/CharacterBarController.h"
 #include "game/core/BgSoundController.h"
 #include "game/core/GameManager.h"
 #include "game/core/MainScript.h"
@@ -30,6 +31,8 @@ void resetGameStatics() {
 
   CameraController::instance.reset();
   CameraController::stop = false;
+
+  CharacterBarController::instance.reset();
 
   TouchController::instance.reset();
   TouchController::IsStop = false;
