@@ -223,6 +223,8 @@ void CharacterBarController::ClosePanel() {
     if (auto* s = SoundManager::instance.get()) playEffect(s->CharacterScreenOutSound);
   } else {
     isFirstTime = true;
+    closeAtOnce();
+    return;
   }
   if (auto* b = characterPanelButton.get()) b->interactable = false;
   CameraController::stop = true;
@@ -251,6 +253,34 @@ void CharacterBarController::ClosePanel() {
     bm::tweens().moveY(cam, cameraInitPositionY, kSlide).onComplete(closed);
   else
     closed();
+}
+
+// The room starts with the panel shut: it already stands where a closed panel stands and the
+// camera where it looks, so the first closing happens at once and silently, and the child can
+// pan and play from the first frame instead of waiting for a slide nobody sees.
+void CharacterBarController::closeAtOnce() {
+  stop = true;
+  opening_ = false;
+  for (auto* c : characters()) {
+    c->isAllowToDrag = false;
+    setOwnCollider(c->object(), false);
+    c->obj().setLocalScale({CharacterScalingDownFactor, CharacterScalingDownFactor, CharacterScalingDownFactor});
+    if (auto* own = c->getComponent<PlacingObjectData>()) own->setEnabled(false);
+    showHands(*c, false);
+  }
+  if (bm::SceneObject* b = characterPanelTransform.get())
+    if (auto* rt = b->getComponent<bm::RectTransform>()) rt->anchoredPosition.y = ButtonYPositionWithHiddenPanel;
+  bm::Vec3 lp = obj().localPosition();
+  lp.y = originalPositionY;
+  obj().setLocalPosition(lp);
+  if (auto* cam = myCamera.get()) {
+    bm::Vec3 cp = cam->obj().position();
+    cp.y = cameraInitPositionY;
+    cam->obj().setPosition(cp);
+  }
+  if (auto* b = characterPanelButton.get()) b->interactable = true;
+  isCharacterPanelOpen = false;
+  obj().setActive(false);
 }
 
 void CharacterBarController::PanelButtonFunction() {

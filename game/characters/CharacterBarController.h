@@ -77,6 +77,7 @@ class CharacterBarController : public bm::Behaviour {
   bm::SceneObject* occupant(size_t i) const;
   std::vector<CharacterManager*> characters() const;
   void tweenButtonY(float to);
+  void closeAtOnce();
   // Makes room for a character carried over the panel.
   void makeRoom(bm::SceneObject* dragged);
 
