@@ -178,8 +178,9 @@ void bringInFront(CharacterManager& c, int handIndex, int orderNumber) {
     low = std::min(low, sr->sortingOrder);
   }
   if (high == INT_MIN) return;
-  const std::string layer = c.getComponent<bm::SpriteRenderer>() ? c.getComponent<bm::SpriteRenderer>()->sortingLayerName
-                                                                 : std::string(kDefaultLayer);
+  // The layer the character is drawn in now (the panel's, or the room's).
+  auto* first = c.obj().getComponentInChildren<bm::SpriteRenderer>(true);
+  const std::string layer = first ? first->sortingLayerName : std::string(kDefaultLayer);
   it->ChangeMySortingOrderAccordingToGround(orderNumber == 1 ? high + 1 : low, layer);
 }
 }  // namespace
