@@ -368,6 +368,33 @@ TEST_F(CharacterRoom, ThePanelOpensSilentlyClosedAndScrollsOnlyWhenWiderThanTheV
   }
 }
 
+TEST_F(CharacterRoom, ACharacterSentBackWhileThePanelClosesIsPutAwayLikeTheOthers) {
+  begin();
+  makeRoom();
+  auto* bar = makePanel(3);
+  auto* c = makeCharacter("Pip", {0, 0, 0}, point(bar, 1));
+  end();
+  openPanel(bar);
+  press(body(c));
+  moveTo({6, 2, 0});
+  ASSERT_EQ(ItemMover::selectedItem.get(), c->object());
+  bar->PanelButtonFunction();  // held over the room, not the panel: it stays in the finger
+  EXPECT_EQ(ItemMover::selectedItem.get(), c->object());
+  release({6, 2, 0});  // nothing below: back to the panel, which is closing
+  seconds(1.0f);
+  EXPECT_TRUE(onPanelPoint(bar, c));
+  EXPECT_FALSE(c->isAllowToDrag);
+  EXPECT_FALSE(c->getComponent<bm::Collider>()->enabled());
+  EXPECT_NEAR(c->obj().localScale().x, bar->CharacterScalingDownFactor, 1e-4f);
+  EXPECT_FALSE(c->obj().activeInHierarchy());
+  EXPECT_FALSE(ItemMover::stop);
+  EXPECT_FALSE(game::CameraController::stop);
+  // Opened again it wakes with the others.
+  openPanel(bar);
+  EXPECT_TRUE(c->isAllowToDrag);
+  EXPECT_NEAR(c->obj().localScale().x, bar->CharacterScalingUpFactor, 1e-4f);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clothes
 
