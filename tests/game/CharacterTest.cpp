@@ -395,6 +395,28 @@ TEST_F(CharacterRoom, ACharacterSentBackWhileThePanelClosesIsPutAwayLikeTheOther
   EXPECT_NEAR(c->obj().localScale().x, bar->CharacterScalingUpFactor, 1e-4f);
 }
 
+TEST_F(CharacterRoom, TheButtonPressedWhileACharacterIsHeldOverThePanelTakesItBackFirst) {
+  begin();
+  makeRoom();
+  makeGround("Floor", {0, -4}, {40, 1});
+  auto* bar = makePanel(3);
+  auto* c = makeCharacter("Pip", {4, -4, 0});
+  c->isInCharacterBar = false;
+  end();
+  openPanel(bar);
+  press(body(c));
+  moveTo(point(bar, 2)->position() + bm::Vec3(0, 1, 0));
+  bar->PanelButtonFunction();
+  EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+  EXPECT_EQ(c->obj().parent(), point(bar, 2));
+  release(point(bar, 2)->position() + bm::Vec3(0, 1, 0));
+  seconds(1.0f);
+  EXPECT_FALSE(bar->obj().activeSelf()) << "then the panel closed";
+  EXPECT_FALSE(c->isAllowToDrag);
+  EXPECT_FALSE(ItemMover::stop);
+  EXPECT_FALSE(game::CameraController::stop);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clothes
 
