@@ -102,6 +102,18 @@ void CharacterManager::onStart() {
   if (isAlreadyOnGround) InteractedWith();
 }
 
+// A hand that holds something from the start only starts once it is first shown (the panel
+// hides the hands at once), and its start forgets that it holds something: it would never
+// notice being emptied, and the character would keep its holding pose with empty hands. The
+// character reminds it while it holds.
+void CharacterManager::onUpdate() {
+  for (int h = 0; h < static_cast<int>(arrayOfHands.size()); ++h) {
+    bm::SceneObject* o = hand(h);
+    auto* area = o ? o->getComponent<PlacingObjectData>() : nullptr;
+    if (area && area->UseAnimattorOfParent && area->ForOnceTimeCalling && heldItem(h)) area->ForOnceTimeCalling = false;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Hands, faces, dresses
 

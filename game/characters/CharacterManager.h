@@ -39,6 +39,7 @@ class CharacterManager : public Interactable {
   void onCreate() override;
   void onEnable() override;
   void onStart() override;
+  void onUpdate() override;
 
   void InteractedWith() override;
   void SetMyAnimationName(const bm::AnimationClipPtr& clip) override;

@@ -93,7 +93,7 @@ class BedRoomTest : public ::testing::Test {
 
 TEST_F(BedRoomTest, EveryItemIsReachableAndKnowsItsAreas) {
   auto items = bm::world().findObjectsOfType<Interactable>(true);
-  int characters = 0, clothes = 0;
+  int characters = 0, clothes = 0, held = 0;
   auto* ms = game::MainScript::instance.get();
   ASSERT_NE(ms, nullptr);
   for (auto* it : items) {
@@ -110,6 +110,13 @@ TEST_F(BedRoomTest, EveryItemIsReachableAndKnowsItsAreas) {
       continue;
     }
     if (it->isClothItem()) ++clothes;
+    if (it->object()->getComponentInParent<game::CharacterManager>()) {
+      // Something a character holds from the start: in its hand, waiting in the panel.
+      ++held;
+      EXPECT_TRUE(it->ChildOfPAO);
+      EXPECT_TRUE(it->isAllowToDrag);
+      continue;
+    }
     EXPECT_TRUE(it->isAllowToDrag);
     EXPECT_TRUE(it->tappingSound);
     EXPECT_FALSE(it->arrayOfAreasToCollideWith.empty());
@@ -127,8 +134,8 @@ TEST_F(BedRoomTest, EveryItemIsReachableAndKnowsItsAreas) {
     EXPECT_GT(p.x, -17.3f);
     EXPECT_LT(p.x, 17.3f);
   }
-  EXPECT_GE(static_cast<int>(items.size()) - characters - clothes, 10);
-  EXPECT_LE(static_cast<int>(items.size()) - characters - clothes, 15);
+  EXPECT_GE(static_cast<int>(items.size()) - characters - clothes - held, 10);
+  EXPECT_LE(static_cast<int>(items.size()) - characters - clothes - held, 15);
   EXPECT_GE(characters, 4);
   EXPECT_GE(clothes, 6);
   // The camera may show the whole room and no more.

@@ -135,12 +135,13 @@ class BedRoomTour : public ::testing::Test {
   }
   static float pxPerUnit() { return static_cast<float>(bm::screen().height()) / (2 * cam()->orthographicSize); }
 
-  // Every thing of the room, by its path as built. Characters (they start in the closed
-  // panel) and clothes (they fold and dress) have tours of their own.
+  // Every thing of the room, by its path as built. Characters and what they hold (they start
+  // in the closed panel) and clothes (they fold and dress) have tours of their own.
   static std::vector<std::string> itemPaths() {
     std::vector<std::string> out;
     for (auto* it : bm::world().findObjectsOfType<Interactable>(true))
-      if (!it->isCharacterItem() && !it->isClothItem()) out.push_back(it->obj().path());
+      if (!it->isCharacterItem() && !it->isClothItem() && !it->object()->getComponentInParent<game::CharacterManager>())
+        out.push_back(it->obj().path());
     return out;
   }
 

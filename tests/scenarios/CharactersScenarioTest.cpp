@@ -68,4 +68,21 @@ TEST(CharactersScenario, OutOfThePanelToBedAndFloorDressedAndBackWithTheCupGoing
   expectIdle(run.flags(2));
 }
 
+TEST(CharactersScenario, ATapOnTheBalloonMomoHoldsHandsItToTheFinger) {
+  if (!haveArt()) GTEST_SKIP() << "built art is missing (a build without assets)";
+  auto run = scenario::play("BedRoomScene", 250, "balloon.script");
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  const json held = run.probe("Balloon");
+  ASSERT_TRUE(found(held)) << "the balloon should have left Momo's hand for the finger: " << run.log;
+  EXPECT_NEAR(held["position"][0].get<float>(), 2.2f, 0.02f) << "right under the finger";
+  EXPECT_NEAR(held["position"][1].get<float>(), -6.3f, 0.02f);
+  for (auto& s : held["sprites"]) EXPECT_EQ(s["layer"], "Drag_Layer");
+  const json boxed = run.probe("Furniture/ToyBox/Area/P1/Balloon");
+  ASSERT_TRUE(found(boxed)) << run.log;
+  EXPECT_TRUE(boxed["fields"]["Interactable.ChildOfPAO"].get<bool>());
+  const json momo = run.probe("Main Camera/CharacterPanel/P4/Mummy");
+  EXPECT_TRUE(momo["fields"]["CharacterManager.isAllowToChangeAnimation"].get<bool>()) << "empty hands: out of the holding pose";
+  expectIdle(run.flags(0));
+}
+
 }  // namespace
