@@ -2,6 +2,8 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/Fields.h"
+#include "game/ads/ConcentAndPolicy.h"
+#include "game/ads/MobAdsNetwork.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/ClothAttacherObjects.h"
@@ -43,6 +45,9 @@ void registerGameTypes() {
   r.add<ForHandItemTapped>("ForHandItemTapped");
   r.add<ForSettingClothesInCenter>("ForSettingClothesInCenter");
   r.add<HandlingBedIssue>("HandlingBedIssue");
+  // Adverts and consent.
+  r.add<MobAdsNetwork>("MobAdsNetwork");
+  r.add<ConcentAndPolicy>("ConcentAndPolicy");
 }
 
 }  // namespace game
