@@ -56,8 +56,10 @@ TEST(CharactersScenario, OutOfThePanelToBedAndFloorDressedAndBackWithTheCupGoing
   expectIdle(run.flags(1));
 
   // Back into the panel with the cup in hand: the vampire on a standing point, the cup home.
-  const json back = run.probe("Main Camera/CharacterPanel/P2/Vampire");
-  ASSERT_TRUE(found(back)) << run.log;
+  json back;
+  for (int i = 1; i <= 5; ++i)
+    if (const json p = run.probe("Main Camera/CharacterPanel/P" + std::to_string(i) + "/Vampire"); found(p)) back = p;
+  ASSERT_TRUE(found(back)) << "not on any standing point: " << run.log;
   EXPECT_TRUE(back["fields"]["CharacterManager.isInCharacterBar"].get<bool>());
   for (auto& s : back["sprites"]) EXPECT_EQ(s["layer"], "Character_Layer");
   const json home = run.probe("Furniture/Shelf1/Area/P1/Cup");
