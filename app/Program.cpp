@@ -192,7 +192,7 @@ int runProgram(int argc, char** argv) {
       }
       const MonkeyReport r = runMonkey(m, std::cerr);
       std::cout << "monkey: seed " << m.seed << ", " << r.events << " events, " << r.frames << " frames, "
-                << r.sceneLoads << " scene loads, " << r.seconds << " s, worst frame " << r.worstFrameSeconds * 1000
+                << r.sceneLoads << " scene loads, " << r.idleStretches << " idle stretches, " << r.seconds << " s, worst frame " << r.worstFrameSeconds * 1000
                 << " ms: " << (r.failed ? "FAILED" : "ok") << "\n";
       if (r.failed) std::cout << r.failure << "replay: " << r.replayPath << "\n";
       Engine::reset();
