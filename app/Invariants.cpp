@@ -113,23 +113,28 @@ std::string Invariants::check(double frameSeconds, bool loaded) {
 }
 
 std::string Invariants::floorProblem(uint64_t id, Vec3 p) const {
-  // Let go where it touches a strip, it stays there (the drop rule's own test).
-  for (auto* c : physics().overlapCircleAll(p.xy(), kTouchesStrip))
-    if (c->object()->compareTag("Ground")) return {};
   const auto strips = floorStrips();
   const Strip* on = nullptr;
   for (auto& s : strips)
     if (std::fabs(s.object->position().y - p.y) < kAtHeight && withinSideways(s, p.x)) on = &s;
-  if (!on) return "is on no floor strip at " + at(p);
+  if (!on) {
+    // Let go where it touches a strip, it stays there (the drop rule's own test).
+    for (auto* c : physics().overlapCircleAll(p.xy(), kTouchesStrip))
+      if (c->object()->compareTag("Ground")) return {};
+    return "is on no floor strip at " + at(p);
+  }
   auto r = releases_.find(id);
   // A fall keeps its x: anything else (a reset, a re-drop from home) starts somewhere else.
   if (r == releases_.end() || std::fabs(r->second.at.x - p.x) > 0.01f) return {};
+  // The fall picks, among the strips straight below, the one whose position is nearest to
+  // the item's: so no strip the ray met may be clearly nearer than the one it stands on.
+  const Vec3 r0 = r->second.at;
+  const float dOn = Vec3::distance(r0, on->object->position());
   for (auto& s : strips) {
-    if (&s == on || !withinSideways(s, p.x)) continue;
-    const float y = s.object->position().y;
-    if (y > on->object->position().y + kAtHeight && s.box.max().y < r->second.at.y - kReleaseSlack)
+    if (&s == on || !withinSideways(s, p.x) || s.box.max().y >= r0.y - kReleaseSlack) continue;
+    if (Vec3::distance(r0, s.object->position()) < dOn - kReleaseSlack)
       return "fell past the nearer floor strip " + s.object->path() + " onto " + on->object->path() + " (let go at " +
-             at(r->second.at) + ")";
+             at(r0) + ")";
   }
   return {};
 }

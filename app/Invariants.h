@@ -5,8 +5,8 @@
 // "At rest" means no finger has been down for the lock grace time and the hand is free.
 // An item at rest is then either at its start, held, in an area (at one of its points when
 // the area has points, with at most one item on each point), or on the floor: at the height
-// of a floor strip and sideways within it (or left standing inside a strip), and never on a
-// strip farther down than the nearest one below where it was let go.
+// of a floor strip and sideways within it (or left standing where it touches a strip), and
+// on the strip nearest to where it was let go among those straight below it.
 #pragma once
 #include <cstdint>
 #include <string>
