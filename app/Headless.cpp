@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <unordered_set>
 
 #include "app/CrashReport.h"
 #include "app/GameFlags.h"
@@ -18,6 +19,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/ContentCheck.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UI.h"
 #include "game/core/MainScript.h"
 
@@ -131,6 +134,28 @@ Json soundsLine(size_t& seen) {
   return Json{{"sounds", list}};
 }
 
+// The pictures the scene's sprites and images use, decoded once each: a broken one is an
+// error of the run (the checker finds the same), not a blank the screenshot hides.
+class ImageReport {
+ public:
+  bool checkScene() {
+    bool ok = true;
+    auto look = [&](const Sprite& s) {
+      if (!s || !seen_.insert(s->file).second) return;
+      if (auto why = checkSpriteImage(*s); !why.empty()) {
+        logError(why);
+        ok = false;
+      }
+    };
+    for (auto* sr : world().findObjectsOfType<SpriteRenderer>(true)) look(sr->sprite);
+    for (auto* im : world().findObjectsOfType<Image>(true)) look(im->sprite);
+    return ok;
+  }
+
+ private:
+  std::unordered_set<std::string> seen_;
+};
+
 bool isOutput(ScriptCommand::Kind k) {
   using K = ScriptCommand::Kind;
   return k == K::Probe || k == K::Flags || k == K::Scene || k == K::Sounds;
@@ -194,6 +219,13 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
     return 2;
   }
 
+  int exitCode = 0;
+  if (auto e = checkSortingLayers(); !e.empty()) {
+    logError("sorting layers: " + e);
+    exitCode = 1;
+  }
+  ImageReport images;
+  if (!images.checkScene()) exitCode = 1;
   Invariants invariants(o.limits);
   invariants.sceneLoaded();
   uint64_t room = roomId();
@@ -205,7 +237,6 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
   size_t next = 0;
   size_t soundsSeen = audio().played().size();
   std::vector<ActiveDrag> drags;
-  int exitCode = 0;
   long frame = 0;
   auto print = [&](const ScriptCommand& c, Json j) {
     (void)c;
@@ -233,6 +264,7 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
       const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       invariants.sceneLoaded();
       room = roomId();
+      if (!images.checkScene()) exitCode = 1;
       if (auto e = invariants.checkLoad(dt); !e.empty()) {
         logError("replay: frame " + std::to_string(frame) + ": \"" + name + "\": " + e);
         exitCode = 1;
@@ -280,6 +312,7 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
     if (loaded) {
       room = roomId();
       invariants.sceneLoaded();
+      if (!images.checkScene()) exitCode = 1;
     }
     if (replaying) {
       if (auto e = invariants.check(dt, loaded); !e.empty()) {

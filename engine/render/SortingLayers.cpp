@@ -1,9 +1,10 @@
 // Reading the sorting layer list.
 #include "engine/render/SortingLayers.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/assets/Assets.h"
+#include "engine/assets/JsonFile.h"
 
 namespace bm {
 
@@ -38,23 +39,19 @@ bool SortingLayers::setNames(std::vector<std::string> names, std::string& error)
 }
 
 bool SortingLayers::loadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return error = path + ": cannot be read", false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(ss.str());
-  } catch (const nlohmann::json::exception& e) {  // bad syntax, or a number too large (1e309)
-    return error = path + ": not valid JSON (" + e.what() + ")", false;
-  }
+  // Read as every content file is (comments, depth, keys given twice), so a bad file is
+  // refused with its line and column.
+  JsonFile f;
+  std::string why;
+  if (!f.load(path, why)) return error = Assets::fileExists(path) ? why : path + ": cannot be read", false;
+  const nlohmann::json& j = f.doc;
   if (!j.is_array()) return error = path + ": expected an array of layer names", false;
   std::vector<std::string> names;
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_string()) return error = path + ": [" + std::to_string(i) + "] is not a name", false;
+    if (!j[i].is_string()) return error = f.where(pointerIndex(i)) + ": layer " + std::to_string(i) + " is not a name", false;
     names.push_back(j[i].get<std::string>());
   }
-  std::string why;
+  why.clear();
   if (!setNames(std::move(names), why)) return error = path + ": " + why, false;
   return true;
 }
