@@ -235,7 +235,7 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
   const long graceFrames = static_cast<long>(std::ceil((o.limits.lockGraceSeconds + 1.0) / Time::kFixedStep));
   long endFrame = o.frames;
   size_t next = 0;
-  size_t soundsSeen = audio().played().size();
+  size_t soundsSeen = 0;  // the first sounds line lists what the scene started as it opened
   std::vector<ActiveDrag> drags;
   long frame = 0;
   auto print = [&](const ScriptCommand& c, Json j) {
