@@ -161,6 +161,16 @@ TEST_F(SettingsTest, EachDamagedOrOversizedStoreIsKeptUnderItsOwnName) {
   EXPECT_EQ(after.getInt("Coins"), 5);
 }
 
+// The settings fuzzer starts from this seed: it must be a store the reader accepts, or the
+// fuzzer never reaches the path that reads values.
+TEST_F(SettingsTest, TheFuzzersValidSeedIsAccepted) {
+  Settings::Values v;
+  std::string error;
+  EXPECT_TRUE(Settings::parse(readAll(fs::path(BM_TEST_DATA_DIR) / ".." / ".." / "fuzz" / "seeds" / "settings" / "valid.txt"), v, error))
+      << error;
+  EXPECT_EQ(v.size(), 3u);
+}
+
 TEST_F(SettingsTest, ParseAcceptsOnlyWhatFormatWrites) {
   const Settings::Values values{{"a", 1}, {" spaced key ", -7}, {std::string(200, 'k'), INT_MAX}};
   Settings::Values back;
