@@ -43,12 +43,13 @@ bool SortingLayers::loadFile(const std::string& path, std::string& error) {
   // refused with its line and column.
   JsonFile f;
   std::string why;
-  if (!f.load(path, why)) return error = Assets::fileExists(path) ? why : path + ": cannot be read", false;
+  if (!f.load(path, why))
+    return error = Assets::fileExists(path) ? why + " (the layer list is not valid JSON)" : path + ": cannot be read", false;
   const nlohmann::json& j = f.doc;
   if (!j.is_array()) return error = path + ": expected an array of layer names", false;
   std::vector<std::string> names;
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_string()) return error = f.where(pointerIndex(i)) + ": layer " + std::to_string(i) + " is not a name", false;
+    if (!j[i].is_string()) return error = f.where(pointerIndex(i)) + ": layer [" + std::to_string(i) + "] is not a name", false;
     names.push_back(j[i].get<std::string>());
   }
   why.clear();

@@ -202,7 +202,7 @@ TEST_F(RunnerTest, BrokenPicturesAndLayerFilesAreErrorsOfTheCheckAndTheRun) {
       {nullptr, "sorting_layers.json: cannot be read"},
       {"[\"Background\", \"Default\", \"Default\"]", "layer \"Default\" is listed twice"},
       {"[\"Background\",\n \"Default\",]", "sorting_layers.json:2:"},
-      {"[\"Background\", 3, \"Default\"]", "sorting_layers.json:1:16: layer 1 is not a name"},
+      {"[\"Background\", 3, \"Default\"]", "sorting_layers.json:1:16: layer [1] is not a name"},
   };
   for (auto& l : layers) {
     SCOPED_TRACE(l.error);
