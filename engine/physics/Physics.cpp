@@ -97,8 +97,10 @@ void Physics::updateProxy(Entry& e) {
     e.proxy = tree_->tree.CreateProxy(s.aabb, e.collider);
     return;
   }
-  const b2Vec2 shift = s.aabb.GetCenter() - tree_->tree.GetFatAABB(e.proxy).GetCenter();
-  tree_->tree.MoveProxy(e.proxy, s.aabb, shift);
+  // No predicted displacement: measured against the tree's enlarged box, a prediction
+  // feeds on itself, and an item carried back and forth grows a box millions of units wide
+  // whose float rounding then hides nearby colliders from rays.
+  tree_->tree.MoveProxy(e.proxy, s.aabb, b2Vec2(0, 0));
 }
 
 void Physics::syncAll() {
