@@ -129,6 +129,9 @@ std::string Invariants::floorProblem(uint64_t id, Vec3 p) const {
   // The fall picks, among the strips straight below, the one whose position is nearest to
   // the item's: so no strip the ray met may be clearly nearer than the one it stands on.
   const Vec3 r0 = r->second.at;
+  // Let go where it touched a strip, it did not fall at all.
+  for (auto* c : physics().overlapCircleAll(r0.xy(), kTouchesStrip))
+    if (c->object()->compareTag("Ground")) return {};
   const float dOn = Vec3::distance(r0, on->object->position());
   for (auto& s : strips) {
     if (&s == on || !withinSideways(s, p.x) || s.box.max().y >= r0.y - kReleaseSlack) continue;
