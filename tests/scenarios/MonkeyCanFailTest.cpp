@@ -164,6 +164,8 @@ struct Case {
   const char* rule;   // what the monkey's report must name ("" = no failure)
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << (c.fault[0] ? c.fault : "nothing broken"); }
+
 const Case kCases[] = {
     {"", ""},
     {"FaultKeepsDragLock", "the drag lock is held"},
