@@ -4,6 +4,7 @@
 #include "app/DataFolders.h"
 
 #include <chrono>
+#include <filesystem>
 
 #include "engine/EngineTypes.h"
 #include "engine/assets/Assets.h"
@@ -24,9 +25,16 @@ void setupEngine(const SetupOptions& o) {
     game::registerGameTypes();
     registered = true;
   }
-  assets().setRoots(o.contentDir.empty() ? defaultContentDir() : o.contentDir,
-                    o.generatedDir.empty() ? defaultGeneratedDir() : o.generatedDir);
-  if (!o.dataDir.empty()) settings().setFolder(o.dataDir);
+  // Folders given relative to where the program started are made absolute once, so no
+  // path built from them is ever joined to its own root a second time.
+  auto absolute = [](const std::string& dir) {
+    std::error_code ec;
+    const auto p = std::filesystem::absolute(dir, ec);
+    return ec ? dir : p.lexically_normal().string();
+  };
+  assets().setRoots(absolute(o.contentDir.empty() ? defaultContentDir() : o.contentDir),
+                    absolute(o.generatedDir.empty() ? defaultGeneratedDir() : o.generatedDir));
+  if (!o.dataDir.empty()) settings().setFolder(absolute(o.dataDir));
   const uint64_t seed = o.seed >= 0 ? static_cast<uint64_t>(o.seed)
                                     : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   device().seed(seed);

@@ -30,10 +30,14 @@ for t in "${targets[@]}"; do
   esac
   dict=()
   [ -f fuzz/$t.dict ] && dict=(-dict=fuzz/$t.dict)
+  # Without a cap libFuzzer keeps inputs near the size of the largest seed; the scene
+  # loader must also meet files megabytes long (and nested deep).
+  maxlen=()
+  [ "$t" = scene ] && maxlen=(-max_len=4000000)
   echo "== fuzz_$t for ${secs}s (log: build-fuzz/fuzz-$t.log)"
   # shellcheck disable=SC2086
   build-fuzz/fuzz/fuzz_$t -max_total_time="$secs" -timeout=10 -rss_limit_mb=4096 \
-    -artifact_prefix=fuzz/findings/$t- -print_final_stats=1 "${dict[@]}" ${FUZZ_FLAGS:-} "$corpus" \
+    -artifact_prefix=fuzz/findings/$t- -print_final_stats=1 "${dict[@]}" "${maxlen[@]}" ${FUZZ_FLAGS:-} "$corpus" \
     >"build-fuzz/fuzz-$t.log" 2>&1 &
   pids+=($!)
 done

@@ -53,7 +53,7 @@ bool readNumbers(const Json& j, AnimKey& k, int minCount, int maxCount) {
   if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount) return false;
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) return false;
-    k.v[i] = j[i].get<float>();
+    if (!detail::finiteFloat(j[i], k.v[i])) return false;  // fits a double, not a float
   }
   k.count = static_cast<int>(j.size());
   return true;
@@ -66,7 +66,7 @@ bool readValue(Reader& r, const std::string& path, AnimProperty p, const Json& j
       return true;
     case AnimProperty::Rotation:
       if (j.is_number()) {
-        k.v[0] = j.get<float>();
+        if (!detail::finiteFloat(j, k.v[0])) return r.fail(path, "number " + j.dump() + " is too large for a float");
         k.count = 1;
         return true;
       }
@@ -75,7 +75,8 @@ bool readValue(Reader& r, const std::string& path, AnimProperty p, const Json& j
       return true;
     case AnimProperty::Scale:
       if (j.is_number()) {
-        k.v[0] = k.v[1] = j.get<float>();
+        if (!detail::finiteFloat(j, k.v[0])) return r.fail(path, "number " + j.dump() + " is too large for a float");
+        k.v[1] = k.v[0];
         k.count = 2;
         return true;
       }
@@ -90,9 +91,9 @@ bool readValue(Reader& r, const std::string& path, AnimProperty p, const Json& j
       return true;
     }
     case AnimProperty::Alpha:
-      if (j.is_array() && j.size() == 1 && j[0].is_number()) return k.v[0] = j[0].get<float>(), k.count = 1, true;
-      if (!j.is_number()) return r.fail(path, "expected an alpha (a number 0..1), got " + detail::describe(j));
-      k.v[0] = j.get<float>();
+      if (j.is_array() && j.size() == 1 && j[0].is_number() && detail::finiteFloat(j[0], k.v[0])) return k.count = 1, true;
+      if (!j.is_number() || !detail::finiteFloat(j, k.v[0]))
+        return r.fail(path, "expected an alpha (a number 0..1), got " + detail::describe(j));
       k.count = 1;
       return true;
     case AnimProperty::Sprite: {
@@ -131,8 +132,8 @@ bool checkKeys(Reader& r, const std::string& path, const Json& j, std::initializ
 bool readTime(Reader& r, const std::string& path, const Json& obj, float& t) {
   if (!obj.contains("t")) return r.fail(path, "missing \"t\" (the time in seconds)");
   const Json& j = obj["t"];
-  if (!j.is_number() || j.get<float>() < 0) return r.fail(path + "/t", "expected a time >= 0 in seconds, got " + detail::describe(j));
-  t = j.get<float>();
+  if (!j.is_number() || !detail::finiteFloat(j, t) || t < 0)
+    return r.fail(path + "/t", "expected a time >= 0 in seconds, got " + detail::describe(j));
   return true;
 }
 
@@ -170,9 +171,10 @@ std::shared_ptr<AnimationClip> parseAnimationClip(const std::string& text, const
   }
   bool haveLength = false;
   if (root.contains("length")) {
-    if (!root["length"].is_number() || root["length"].get<float>() < 0)
+    float len = 0;
+    if (!root["length"].is_number() || !detail::finiteFloat(root["length"], len) || len < 0)
       return r.fail("/length", "expected a length >= 0 in seconds, got " + detail::describe(root["length"])), fail();
-    clip->length = root["length"].get<float>();
+    clip->length = len;
     haveLength = true;
   }
   if (root.contains("loop")) {

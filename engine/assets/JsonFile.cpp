@@ -1,7 +1,10 @@
 // Reading JSON content files and finding places in their text again for messages.
 #include "engine/assets/JsonFile.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/assets/Assets.h"
 
@@ -223,6 +226,155 @@ TextPosition numberOverflowPosition(const std::string& text, const std::string& 
   return {};
 }
 
+namespace {
+
+// Appends code point cp as UTF-8.
+void putUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+uint32_t hex4(const std::string& t, size_t i) {
+  uint32_t v = 0;
+  for (size_t k = i; k < i + 4 && k < t.size(); ++k) {
+    const char c = t[k];
+    v <<= 4;
+    if (c >= '0' && c <= '9') v |= static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f') v |= static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') v |= static_cast<uint32_t>(c - 'A' + 10);
+  }
+  return v;
+}
+
+// The text as the parser sees it: skips blanks and comments, reads strings whole (keys
+// decoded, so "a" and "\u0061" are the same key), and reports brackets.
+class StructureScan {
+ public:
+  StructureScan(const std::string& path, const std::string& text) : path_(path), t_(text) {}
+
+  // depthOnly: stop at the first nesting past the limit; otherwise also find repeated keys.
+  bool run(bool depthOnly, std::string& error) {
+    struct Level {
+      bool object;
+      bool expectKey;
+      std::unordered_map<std::string, size_t> keys;  // key -> where it stands
+    };
+    std::vector<Level> stack;
+    while (i_ < t_.size()) {
+      const char c = t_[i_];
+      if (c == '/' && i_ + 1 < t_.size() && (t_[i_ + 1] == '/' || t_[i_ + 1] == '*')) {
+        skipComment();
+      } else if (c == '"') {
+        const size_t at = i_;
+        std::string s = readString(!depthOnly);
+        if (!depthOnly && !stack.empty() && stack.back().object && stack.back().expectKey) {
+          stack.back().expectKey = false;
+          auto [it, fresh] = stack.back().keys.emplace(std::move(s), at);
+          if (!fresh) {
+            const TextPosition a = textPosition(t_, it->second), b = textPosition(t_, at);
+            error = place(b) + ": key \"" + it->first + "\" is given twice in one object (first at line " +
+                    std::to_string(a.line) + ", column " + std::to_string(a.column) + ")";
+            return false;
+          }
+        }
+      } else if (c == '{' || c == '[') {
+        if (static_cast<int>(stack.size()) >= kMaxJsonDepth) {
+          error = place(textPosition(t_, i_)) + ": nested more than " + std::to_string(kMaxJsonDepth) + " deep";
+          return false;
+        }
+        stack.push_back(Level{c == '{', c == '{', {}});
+        if (depthOnly) stack.back().object = false;  // keys are not looked at
+        ++i_;
+      } else if (c == '}' || c == ']') {
+        if (!stack.empty()) stack.pop_back();
+        ++i_;
+      } else if (c == ',') {
+        if (!stack.empty() && stack.back().object) stack.back().expectKey = true;
+        ++i_;
+      } else {
+        ++i_;
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::string place(TextPosition p) const { return path_ + ":" + std::to_string(p.line) + ":" + std::to_string(p.column); }
+  void skipComment() {
+    if (t_[i_ + 1] == '/') {
+      while (i_ < t_.size() && t_[i_] != '\n') ++i_;
+    } else {
+      const size_t e = t_.find("*/", i_ + 2);
+      i_ = e == std::string::npos ? t_.size() : e + 2;
+    }
+  }
+  std::string readString(bool decode) {
+    std::string out;
+    ++i_;
+    while (i_ < t_.size() && t_[i_] != '"') {
+      if (t_[i_] != '\\') {
+        if (decode) out += t_[i_];
+        ++i_;
+        continue;
+      }
+      if (i_ + 1 >= t_.size()) break;
+      const char e = t_[i_ + 1];
+      i_ += 2;
+      if (!decode) continue;
+      switch (e) {
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'u': {
+          uint32_t cp = hex4(t_, i_);
+          i_ += 4;
+          if (cp >= 0xD800 && cp < 0xDC00 && i_ + 6 <= t_.size() && t_[i_] == '\\' && t_[i_ + 1] == 'u') {
+            const uint32_t lo = hex4(t_, i_ + 2);
+            if (lo >= 0xDC00 && lo < 0xE000) {
+              cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+              i_ += 6;
+            }
+          }
+          putUtf8(out, cp);
+          break;
+        }
+        default: out += e;
+      }
+    }
+    ++i_;
+    return out;
+  }
+
+  const std::string& path_;
+  const std::string& t_;
+  size_t i_ = 0;
+};
+
+}  // namespace
+
+bool checkJsonDepth(const std::string& path, const std::string& text, std::string& error) {
+  return StructureScan(path, text).run(true, error);
+}
+
+bool checkJsonKeys(const std::string& path, const std::string& text, std::string& error) {
+  return StructureScan(path, text).run(false, error);
+}
+
 bool JsonFile::load(const std::string& filePath, std::string& error) {
   std::string t;
   if (!Assets::readFile(filePath, t, error)) {
@@ -235,8 +387,18 @@ bool JsonFile::load(const std::string& filePath, std::string& error) {
 bool JsonFile::parse(std::string filePath, std::string fileText, std::string& error) {
   path = std::move(filePath);
   text = std::move(fileText);
+  // Depth first, so a file nested a million deep is refused before anything is built
+  // from it; repeated keys once the text is known to be JSON at all.
+  if (!checkJsonDepth(path, text, error)) {
+    doc = Json();
+    return false;
+  }
   try {
     doc = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    if (!checkJsonKeys(path, text, error)) {
+      doc = Json();
+      return false;
+    }
     return true;
   } catch (const Json::parse_error& e) {
     // The library's text starts with its own code and position: keep only the reason.

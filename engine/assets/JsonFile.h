@@ -28,6 +28,17 @@ inline std::string pointerIndex(size_t i) {
   return s.append(std::to_string(i));
 }
 
+// Deeper than this, a content file is refused: nothing we write nests nearly so deep, and
+// every walk over a document (building, copying, printing) stays well inside the stack.
+constexpr int kMaxJsonDepth = 128;
+
+// Checks what the JSON library lets through: nesting deeper than kMaxJsonDepth, and a key
+// given twice in one object (the library would keep the last silently, and the errors of
+// the first would never be seen). Both refused with "PATH:LINE:COLUMN: message". One
+// iterative pass over the text; comments and strings are skipped as the parser skips them.
+bool checkJsonDepth(const std::string& path, const std::string& text, std::string& error);
+bool checkJsonKeys(const std::string& path, const std::string& text, std::string& error);
+
 struct JsonFile {
   std::string path;  // as given, for messages
   std::string text;

@@ -1,17 +1,60 @@
 // Codecs for the value types, and the type registry.
 #include "engine/core/Fields.h"
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace bm {
 
 namespace detail {
 std::string describe(const Json& j) {
-  std::string s = j.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  // Only the first 40 characters are shown, so only those are written: the value may be
+  // huge or nested deep, and printing it whole (recursively) could take the stack.
+  constexpr size_t kShown = 40;
+  std::string s;
+  struct Open {
+    const Json* j;
+    Json::const_iterator it;
+  };
+  std::vector<Open> stack;
+  auto leaf = [&](const Json& v) {
+    if (v.is_string() && v.get_ref<const std::string&>().size() > kShown) {
+      s += Json(v.get_ref<const std::string&>().substr(0, kShown)).dump();
+    } else {
+      s += v.dump();
+    }
+  };
+  auto enter = [&](const Json& v) {
+    if (v.is_structured()) {
+      s += v.is_object() ? '{' : '[';
+      stack.push_back(Open{&v, v.cbegin()});
+    } else {
+      leaf(v);
+    }
+  };
+  enter(j);
+  while (!stack.empty() && s.size() <= kShown) {
+    Open& top = stack.back();
+    if (top.it == top.j->cend()) {
+      s += top.j->is_object() ? '}' : ']';
+      stack.pop_back();
+      continue;
+    }
+    if (top.it != top.j->cbegin()) s += ',';
+    const Json::const_iterator it = top.it++;
+    if (top.j->is_object()) s += Json(it.key()).dump() + ":";
+    enter(*it);  // may grow the stack: `top` is not used after this
+  }
+  if (s.size() > kShown) s = s.substr(0, 37) + "...";
   return s;
 }
 }  // namespace detail
+
+bool detail::finiteFloat(const Json& j, float& out) {
+  out = j.get<float>();
+  return std::isfinite(out);
+}
 
 namespace {
 bool readFloats(const Json& j, size_t n, float* out, FieldContext& c, const char* what) {
@@ -24,7 +67,10 @@ bool readFloats(const Json& j, size_t n, float* out, FieldContext& c, const char
       c.error(std::string("expected ") + what + ", got " + detail::describe(j));
       return false;
     }
-    out[i] = j[i].get<float>();
+    if (!detail::finiteFloat(j[i], out[i])) {
+      c.error(std::string("number ") + j[i].dump() + " is too large for a float (in " + detail::describe(j) + ")");
+      return false;
+    }
   }
   return true;
 }
@@ -52,7 +98,9 @@ bool FieldCodec<Vec2>::read(Vec2& v, const Json& j, FieldContext& c) {
 
 bool FieldCodec<Quat>::read(Quat& v, const Json& j, FieldContext& c) {
   if (j.is_number()) {
-    v = Quat::euler(0, 0, j.get<float>());
+    float z;
+    if (!detail::finiteFloat(j, z)) return c.error("number " + j.dump() + " is too large for a float"), false;
+    v = Quat::euler(0, 0, z);
     return true;
   }
   if (j.is_array() && j.size() == 4) {

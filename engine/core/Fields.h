@@ -53,6 +53,8 @@ struct FieldCodec;
 namespace detail {
 inline bool isNumber(const Json& j) { return j.is_number(); }
 std::string describe(const Json& j);  // short text of a JSON value, for messages
+// The number as a float; false when it is not finite as one (1e39 fits a double only).
+bool finiteFloat(const Json& j, float& out);
 }  // namespace detail
 
 template <>
@@ -84,7 +86,9 @@ struct FieldCodec<float> {
   static std::string kind() { return "float"; }
   static bool read(float& v, const Json& j, FieldContext& c) {
     if (!j.is_number()) return c.error("expected a number, got " + detail::describe(j)), false;
-    v = j.get<float>();
+    float f;
+    if (!detail::finiteFloat(j, f)) return c.error("number " + j.dump() + " is too large for a float"), false;
+    v = f;
     return true;
   }
   static Json write(const float& v) { return v; }

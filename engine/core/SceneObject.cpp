@@ -122,6 +122,20 @@ bool SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
   return true;
 }
 
+void SceneObject::releaseChildren(SceneObject* newParent) {
+  if (newParent == this || (newParent && (isAncestorOf(newParent) || &newParent->world() != world_))) return;
+  std::vector<SceneObject*> moving;
+  moving.swap(children_);
+  for (auto* c : moving) {
+    c->parent_ = newParent;
+    if (newParent) newParent->children_.push_back(c);
+    c->markTransformDirty();
+    const bool wasActive = c->activeInHierarchy_;
+    c->refreshActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true);
+    if (wasActive != c->activeInHierarchy_) world_->onActiveChanged(c);
+  }
+}
+
 SceneObject* SceneObject::findChild(std::string_view path) const {
   const SceneObject* cur = this;
   while (!path.empty() && cur) {

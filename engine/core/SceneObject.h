@@ -75,6 +75,10 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   // Reparent; by default the world transform is kept. nullptr makes a root.
   // Refused (returns false) if it would make the object its own ancestor.
   bool setParent(SceneObject* newParent, bool keepWorld = true);
+  // Moves every child, in order and with its local transform, under `newParent` (nullptr:
+  // they become roots). One pass over the list: a loader's holder of a million objects
+  // empties in linear time, where one setParent each would shift the list every time.
+  void releaseChildren(SceneObject* newParent);
   bool isAncestorOf(const SceneObject* o) const;
   SceneObject* findChild(std::string_view pathOrName) const;  // "a/b/c" below this object
   SceneObject* root();

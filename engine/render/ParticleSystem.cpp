@@ -12,8 +12,8 @@ bool FieldCodec<ParticleSystem::Burst>::read(ParticleSystem::Burst& v, const Jso
     const std::string& k = it.key();
     const Json& x = it.value();
     if (k == "time" || k == "interval") {
-      if (!x.is_number()) return c.error("burst " + k + ": expected a number, got " + detail::describe(x)), false;
-      (k == "time" ? b.time : b.interval) = x.get<float>();
+      if (!x.is_number() || !detail::finiteFloat(x, k == "time" ? b.time : b.interval))
+        return c.error("burst " + k + ": expected a number, got " + detail::describe(x)), false;
     } else if (k == "count" || k == "cycles") {
       if (!x.is_number_integer() || x.get<int64_t>() < 0 || x.get<int64_t>() > 100000)
         return c.error("burst " + k + ": expected a whole number 0..100000, got " + detail::describe(x)), false;

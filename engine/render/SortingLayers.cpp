@@ -1,11 +1,10 @@
 // Reading the sorting layer list.
 #include "engine/render/SortingLayers.h"
 
-#include "engine/platform/FileIO.h"
-
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/assets/Assets.h"
+#include "engine/assets/JsonFile.h"
 
 namespace bm {
 
@@ -40,21 +39,20 @@ bool SortingLayers::setNames(std::vector<std::string> names, std::string& error)
 }
 
 bool SortingLayers::loadFile(const std::string& path, std::string& error) {
-  std::string text, readWhy;
-  if (!readWholeFile(path, text, readWhy)) return error = readWhy, false;
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {  // bad syntax, or a number too large (1e309)
-    return error = path + ": not valid JSON (" + e.what() + ")", false;
-  }
+  // Read as every content file is (comments, depth, keys given twice), so a bad file is
+  // refused with its line and column.
+  JsonFile f;
+  std::string why;
+  if (!f.load(path, why))
+    return error = Assets::fileExists(path) ? why + " (the layer list is not valid JSON)" : path + ": cannot be read", false;
+  const nlohmann::json& j = f.doc;
   if (!j.is_array()) return error = path + ": expected an array of layer names", false;
   std::vector<std::string> names;
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_string()) return error = path + ": [" + std::to_string(i) + "] is not a name", false;
+    if (!j[i].is_string()) return error = f.where(pointerIndex(i)) + ": layer [" + std::to_string(i) + "] is not a name", false;
     names.push_back(j[i].get<std::string>());
   }
-  std::string why;
+  why.clear();
   if (!setNames(std::move(names), why)) return error = path + ": " + why, false;
   return true;
 }

@@ -10,6 +10,9 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/JsonFile.h"
+#include "engine/assets/SpriteAsset.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/SortingLayers.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider.h"
@@ -52,6 +55,26 @@ class Checker {
   int count_ = 0;
 };
 
+// Every picture the art manifest lists: the renderer would only find a broken one when it
+// first draws it, as a blank where a toy should be.
+void checkImages(Checker& check) {
+  Assets& a = assets();
+  const std::string path = a.generatedPath("art/manifest.json");
+  JsonFile manifest;
+  std::string err;
+  if (!manifest.load(path, err)) {
+    check.say(Assets::fileExists(path) ? err : path + ": the art manifest is missing (the content_assets target makes it)");
+    return;
+  }
+  const Json* sprites = manifest.doc.is_object() && manifest.doc.contains("sprites") ? &manifest.doc["sprites"] : nullptr;
+  if (!sprites || !sprites->is_object()) return;  // the sprite loader says what is wrong with it
+  for (auto it = sprites->begin(); it != sprites->end(); ++it) {
+    auto s = std::static_pointer_cast<const SpriteAsset>(a.load("sprite", it.key(), err));
+    if (!s) continue;  // a broken entry: said where a scene names it
+    if (auto why = checkSpriteImage(*s); !why.empty()) check.say(manifest.where("/sprites" + pointerKey(it.key())) + ": " + why);
+  }
+}
+
 // What a finger picks or taps: an object on the "InteractableObject" layer, or a solid
 // (non-trigger) collider on an object that carries a behaviour. Placing areas and floor
 // strips are triggers nobody presses, and plain furniture has no collider, so neither counts.
@@ -93,6 +116,24 @@ int warnSmallTouchTargets(const SceneBuild& b, const std::string& file, std::ost
 }
 
 }  // namespace
+
+std::string checkSpriteImage(const SpriteAsset& s) {
+  ImagePixels img;
+  std::string why;
+  if (!Assets::fileExists(s.file)) return "sprite \"" + s.name + "\": no image file " + s.file;
+  if (!loadImagePixels(s.file, img, why)) return "sprite \"" + s.name + "\": image " + s.file + " cannot be decoded: " + why;
+  if (img.width != s.width || img.height != s.height)
+    return "sprite \"" + s.name + "\": image " + s.file + " is " + std::to_string(img.width) + "x" + std::to_string(img.height) +
+           " pixels, the manifest says " + std::to_string(s.width) + "x" + std::to_string(s.height);
+  return "";
+}
+
+std::string checkSortingLayers() {
+  SortingLayers layers;
+  std::string err;
+  if (!layers.loadFile(assets().sourcePath("sorting_layers.json"), err)) return err;
+  return "";
+}
 
 int checkContent(const std::string& contentDir, std::ostream& report) {
   return checkContent(contentDir, assets().generatedRoot(), report);
@@ -138,6 +179,9 @@ int checkContent(const std::string& contentDir, const std::string& generatedDir,
     check.say(a.sourcePath("scenes/" + f + ".json") + ": scene \"" + f + "\" is not in the catalogue");
     scenes.push_back(f);
   }
+
+  if (auto e = checkSortingLayers(); !e.empty()) check.say(e);
+  checkImages(check);
 
   int sceneCount = 0, warnings = 0;
   for (auto& name : scenes) {

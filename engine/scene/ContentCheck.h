@@ -10,6 +10,7 @@
 
 namespace bm {
 
+struct SpriteAsset;
 // 9 mm on a 6-inch phone at the rooms' camera (orthographic size 5.4), in world units.
 inline constexpr float kMinTouchTarget = 1.5f;
 
@@ -17,5 +18,11 @@ inline constexpr float kMinTouchTarget = 1.5f;
 // sounds); the source root is set to `contentDir`. Returns the number of errors.
 int checkContent(const std::string& contentDir, std::ostream& report);
 int checkContent(const std::string& contentDir, const std::string& generatedDir, std::ostream& report);
+
+// Decodes the picture of a sprite: "" when it is a PNG of the size the manifest gives, else
+// what is wrong (missing, cut short, not a picture, another size).
+std::string checkSpriteImage(const SpriteAsset& sprite);
+// Reads the source content's sorting_layers.json: "" when good, else "FILE: what is wrong".
+std::string checkSortingLayers();
 
 }  // namespace bm

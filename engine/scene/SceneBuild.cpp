@@ -206,6 +206,15 @@ void SceneBuild::planObject(const Json& j, int src, const std::string& ptr, int 
           "expected an object {\"name\": ...}, got " + detail::describe(j));
     return;
   }
+  // A tree this deep is a damaged or hostile file, not a room; refusing it here keeps
+  // the planning (which recurses once a level) and every later walk within the stack.
+  int depth = 1;
+  for (int p = parent; p >= 0; p = nodes_[p].parent) ++depth;
+  if (depth > kMaxObjectDepth) {
+    error(src, ptr, parentPath.empty() ? "" : parentPath.substr(0, parentPath.size() - 1), "",
+          "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep");
+    return;
+  }
   if (j.contains("template")) {
     planUse(j, src, ptr, parent, base, stack, uses);
     return;
@@ -358,8 +367,9 @@ bool SceneBuild::readObjectKeys(Node& n, const Json& j, int src, const std::stri
     } else if (k == "scale") {
       where("scale");
       if (v.is_number()) {
-        const float s = v.get<float>();
-        n.scale = {s, s, s};
+        float s;
+        if (!detail::finiteFloat(v, s)) ctx.error("number " + v.dump() + " is too large for a float");
+        else n.scale = {s, s, s};
       } else if (v.is_array() && v.size() == 2) {
         Vec2 s;
         if (FieldCodec<Vec2>::read(s, v, ctx)) n.scale = {s.x, s.y, 1};
@@ -663,7 +673,7 @@ std::vector<SceneObject*> SceneBuild::release(SceneObject* parent, bool flushHol
   std::vector<SceneObject*> out = roots();
   SceneObject* h = holder_.get();
   world_.beginBatch();
-  for (auto* o : out) o->setParent(parent, false);
+  if (h) h->releaseChildren(parent);
   if (!parent)
     for (int i : rootNodes_)
       if (nodes_[i].persistent && nodes_[i].object) world_.keepAcrossLoads(nodes_[i].object.get());

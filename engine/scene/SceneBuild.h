@@ -26,6 +26,9 @@ namespace bm {
 
 class SceneBuild {
  public:
+  // Objects nested deeper than this (templates included) are refused with their place.
+  static constexpr int kMaxObjectDepth = 64;
+
   explicit SceneBuild(World& world);
   ~SceneBuild();  // discards whatever was built and not released
   SceneBuild(const SceneBuild&) = delete;

@@ -31,7 +31,24 @@ std::string joinPath(const std::string& folder, const char* name) {
   return folder + "/" + name;
 }
 
-enum class ReadResult { Ok, Missing, Failed };
+enum class ReadResult { Ok, Missing, Failed, TooLarge };
+
+// Sets a damaged store aside under the first free name: settings.txt.damaged, then
+// settings.txt.damaged.2, .3, ... so a second damaged store never replaces the first one
+// kept. Returns the name it now has, or "" (with errno) when it could not be kept.
+std::string keepAside(const std::string& path) {
+  for (int n = 1; n < 1000; ++n) {
+    const std::string kept = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+    // link fails when the name is taken, where rename would replace it.
+    if (::link(path.c_str(), kept.c_str()) == 0) {
+      ::unlink(path.c_str());
+      return kept;
+    }
+    if (errno != EEXIST) return "";
+  }
+  errno = EEXIST;
+  return "";
+}
 
 ReadResult readFile(const std::string& path, std::string& text, std::string& why) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -47,7 +64,7 @@ ReadResult readFile(const std::string& path, std::string& text, std::string& why
     if (text.size() > kMaxFileBytes) {
       std::fclose(f);
       why = "is too large to be a settings file";
-      return ReadResult::Failed;
+      return ReadResult::TooLarge;
     }
   }
   const bool bad = std::ferror(f) != 0;
@@ -260,19 +277,21 @@ void Settings::load() {
     case ReadResult::Failed:
       logWarning("settings: " + path + " " + why + "; starting with empty settings");
       return;
-    case ReadResult::Ok: break;
-  }
-  Values parsed;
-  if (parse(text, parsed, why)) {
-    values_ = std::move(parsed);
-    return;
+    case ReadResult::TooLarge: break;  // kept aside below, like any damaged store
+    case ReadResult::Ok: {
+      Values parsed;
+      if (parse(text, parsed, why)) {
+        values_ = std::move(parsed);
+        return;
+      }
+      why = "is damaged (" + why + ")";
+      break;
+    }
   }
   // Moved aside rather than overwritten by the next write, so nothing the player had is lost.
-  const std::string kept = path + ".damaged";
-  std::string keptNote = "kept as " + kept;
-  if (std::rename(path.c_str(), kept.c_str()) != 0)
-    keptNote = std::string("could not keep a copy: ") + std::strerror(errno);
-  logWarning("settings: " + path + " is damaged (" + why + "); starting with empty settings (" + keptNote + ")");
+  const std::string kept = keepAside(path);
+  const std::string keptNote = kept.empty() ? std::string("could not keep a copy: ") + std::strerror(errno) : "kept as " + kept;
+  logWarning("settings: " + path + " " + why + "; starting with empty settings (" + keptNote + ")");
 }
 
 bool Settings::save() {

@@ -2,7 +2,8 @@
 // settings folder (see platformFolder; a store left by an earlier version in the old
 // folder is copied over on first use). Every set writes the whole file atomically (temporary file, flush, sync,
 // rename), so a crash or a full disk never leaves a half-written store; a damaged file
-// is reported once, kept aside as settings.txt.damaged, and read as empty.
+// (or one too large to be ours) is reported once, kept aside as settings.txt.damaged (then
+// .damaged.2, .damaged.3, ...: each damaged store is kept), and read as empty.
 //
 // File:   boomanor-settings 1
 //         key=value            (one per key, sorted)

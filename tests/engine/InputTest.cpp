@@ -264,6 +264,8 @@ TEST_F(InputTest, DamagedRecordingIsRefusedWithItsLine) {
       {"boomanor-input 1\nframe 0 down 0 1 2\ndown 0 1 2\n", "rec:3: expected \"frame N EVENT ...\""},
       {"boomanor-input 1\nframe -1 back\n", "rec:2: bad frame number"},
       {"boomanor-input 1\nframe 99999999999999999999 back\n", "rec:2: bad frame number"},
+      {"boomanor-input 1\nframe 0 down 0 1 2\nframe 1 up 0 1 2", "rec:3: the last line is cut short"},
+      {"boomanor-input 1\nframe 0 scene\n", "rec:2: \"scene\" takes one scene name"},
   };
   for (const Case& c : cases) {
     std::vector<InputEvent> events{InputEvent{}};
@@ -291,6 +293,59 @@ TEST_F(InputTest, DamagedRecordingIsRefusedWithItsLine) {
 
   EXPECT_FALSE(in().loadReplay(tempFile("missing.txt"), error));
   EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+// Peak memory of this process so far, in KiB (0 where /proc is not there).
+long peakKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+// A recording too large to be a session is refused by its size, before any of it is read.
+TEST_F(InputTest, OversizedRecordingIsRefusedWithoutBeingRead) {
+  const std::string path = tempFile("huge.txt");
+  { std::ofstream(path) << "boomanor-input 1\n"; }
+  std::filesystem::resize_file(path, 300u << 20);  // sparse: costs no disk
+  const long before = peakKiB();
+  std::string error;
+  EXPECT_FALSE(in().loadReplay(path, error));
+  EXPECT_EQ(error, path + ": too large for an input recording");
+  EXPECT_LT(peakKiB() - before, 64 * 1024) << "the file was read to find its size";
+  std::filesystem::remove(path);
+}
+
+// Scene changes the feeder made travel in the recording: a replay hands each one out
+// before the frame it came before, and the first names the scene the session began in.
+TEST_F(InputTest, RecordedSceneChangesComeBackBeforeTheirFrames) {
+  const std::string path = tempFile("scenes.txt");
+  ASSERT_TRUE(in().startRecording(path));
+  in().recordSceneChange("Hall");
+  frame();
+  frame();
+  in().recordSceneChange("Bedroom");
+  in().touchDown(0, {1, 2});
+  frame();
+  in().stopRecording();
+
+  Engine::reset();
+  frame();
+  std::string error, scene;
+  ASSERT_TRUE(in().loadReplay(path, error)) << error;
+  EXPECT_EQ(in().replayFirstScene(), "Hall");
+  ASSERT_TRUE(in().takeDueScene(scene));
+  EXPECT_EQ(scene, "Hall");
+  EXPECT_FALSE(in().takeDueScene(scene));
+  frame();
+  EXPECT_FALSE(in().takeDueScene(scene));
+  frame();
+  ASSERT_TRUE(in().takeDueScene(scene));  // due before the frame that sees the touch
+  EXPECT_EQ(scene, "Bedroom");
+  frame();
+  EXPECT_EQ(in().touchCount(), 1);
+  EXPECT_FALSE(in().replaying());
 }
 
 }  // namespace

@@ -71,6 +71,19 @@ const Broken kBroken[] = {
     {"scene that says it is another", "{\"scene\": \"Other\", \"objects\": []}",
      {"Broken.json:1:11: the file of scene \"Broken\" says it is \"Other\""}},
     {"no object list", "{\"scene\": \"Broken\", \"object\": []}", {"unknown key \"object\"", "a scene needs \"objects\""}},
+    {"key given twice", "{\"objects\": [\n  {\"name\": \"A\", \"name\": \"B\"}\n]}",
+     {"Broken.json:2:17: key \"name\" is given twice in one object (first at line 2, column 4)"}},
+    {"key given twice, once escaped", "{\"objects\": [\n  {\"name\": \"A\", \"t\\u0061g\": \"x\",\n   \"tag\": \"y\"}\n]}",
+     {"Broken.json:3:4: key \"tag\" is given twice in one object (first at line 2, column 17)"}},
+    {"position finite only as a double", "{\"objects\": [\n  {\"name\": \"A\", \"position\": [1e39, 0]}\n]}",
+     {"Broken.json:2:29: A: position: number 1e+39 is too large for a float"}},
+    {"scale finite only as a double", "{\"objects\": [\n  {\"name\": \"A\", \"scale\": -1e39}\n]}",
+     {"Broken.json:2:26: A: scale: number -1e+39 is too large for a float"}},
+    {"float field finite only as a double",
+     "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"TestProbe\", \"speed\": 3.5e38}]}\n]}",
+     {"A: TestProbe.speed: number 3.5e+38 is too large for a float"}},
+    {"rotation finite only as a double", "{\"objects\": [\n  {\"name\": \"A\", \"rotation\": 1e40}\n]}",
+     {"A: rotation: number 1e+40 is too large for a float"}},
 };
 
 TEST_F(SceneErrorsTest, EachKindOfBadInputIsRefusedAndTheSceneStays) {
@@ -97,6 +110,56 @@ TEST_F(SceneErrorsTest, EachKindOfBadInputIsRefusedAndTheSceneStays) {
   // The hall still runs.
   frame();
   EXPECT_GT(comp<Probe>("Room/Shelf")->updates, 0);
+}
+
+// A file nested far too deep (a hundred thousand objects, each the child of the last) is
+// refused with the place where it goes too deep, before anything is built from it.
+TEST_F(SceneErrorsTest, NestingFarTooDeepIsRefusedWithItsPlace) {
+  makeTempContent();
+  std::string text = "{\"objects\": [\n";
+  const int levels = 100000;
+  for (int i = 0; i < levels; ++i) text += "{\"name\": \"N\", \"children\": [";
+  for (int i = 0; i < levels; ++i) text += "]}";
+  text += "]}";
+  writeFile("scenes/Broken.json", text);
+  std::string errs;
+  EXPECT_FALSE(sm().loadSceneNow("Broken", errs));
+  EXPECT_NE(errs.find("Broken.json:2:"), std::string::npos) << errs.substr(0, 300);
+  EXPECT_NE(errs.find("nested more than 128 deep"), std::string::npos) << errs.substr(0, 300);
+  EXPECT_TRUE(w().roots().empty());
+}
+
+// A tree may also grow deep through templates, where no one file is deep: 30 levels of
+// scene around a template of 40 levels go past the object limit, refused with a place.
+TEST_F(SceneErrorsTest, ObjectsNestedPastTheObjectLimitAreRefused) {
+  makeTempContent();
+  auto nest = [](int levels, const std::string& inner) {
+    std::string t;
+    for (int i = 0; i < levels; ++i) t += "{\"name\": \"N\", \"children\": [";
+    t += inner;
+    for (int i = 0; i < levels; ++i) t += "]}";
+    return t;
+  };
+  writeFile("templates/deep40.json", nest(40, ""));
+  writeFile("scenes/Broken.json", "{\"objects\": [" + nest(30, "{\"template\": \"deep40\"}") + "]}");
+  std::string errs;
+  EXPECT_FALSE(sm().loadSceneNow("Broken", errs));
+  EXPECT_NE(errs.find("deep40.json:1:"), std::string::npos) << errs.substr(0, 400);
+  EXPECT_NE(errs.find("objects nested more than 64 deep"), std::string::npos) << errs.substr(0, 400);
+  EXPECT_TRUE(w().roots().empty());
+}
+
+TEST_F(SceneErrorsTest, AValueNestedAMillionDeepIsDescribedByItsStart) {
+  Json deep = Json::array();
+  Json* at = &deep;
+  for (int i = 0; i < 1000000; ++i) {
+    at->push_back(Json::array());
+    at = &at->back();
+  }
+  const std::string d = detail::describe(deep);
+  EXPECT_EQ(d, std::string(37, '[') + "...");
+  EXPECT_EQ(detail::describe(Json::parse(R"({"a":[1,2],"b":"x"})")), R"({"a":[1,2],"b":"x"})");
+  EXPECT_EQ(detail::describe(Json(std::string(100000, 'z'))), "\"" + std::string(36, 'z') + "...");
 }
 
 TEST_F(SceneErrorsTest, EveryErrorOfAFileIsReported) {

@@ -132,6 +132,45 @@ TEST_F(SettingsTest, DamagedFileReadsEmptyWithOneWarningAndIsKept) {
   EXPECT_NE(lines[0].find("cannot be read"), std::string::npos) << lines[0];
 }
 
+// Every damaged store is kept under a name of its own, and so is one too large to be ours:
+// a second damage never replaces the first copy, and the next write never takes either.
+TEST_F(SettingsTest, EachDamagedOrOversizedStoreIsKeptUnderItsOwnName) {
+  const std::string first = "boomanor-settings 1\nCoins=1\n";  // cut before its end line
+  const std::string second = "not ours at all\n";
+  const std::string huge = "boomanor-settings 1\n" + std::string((1u << 20) + 10, 'x') + "\n";
+  const struct {
+    const std::string* text;
+    const char* keptAs;
+  } runs[] = {{&first, "settings.txt.damaged"}, {&second, "settings.txt.damaged.2"}, {&huge, "settings.txt.damaged.3"}};
+  for (auto& r : runs) {
+    SCOPED_TRACE(r.keptAs);
+    lines.clear();
+    writeAll(file(), *r.text);
+    Settings s;
+    s.setFolder(dir.string());
+    EXPECT_EQ(s.getInt("Coins", -1), -1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find((dir / r.keptAs).string()), std::string::npos) << lines[0];
+    s.setInt("Coins", 5);  // the new store is written beside the kept ones
+  }
+  EXPECT_EQ(readAll(dir / "settings.txt.damaged"), first);
+  EXPECT_EQ(readAll(dir / "settings.txt.damaged.2"), second);
+  EXPECT_EQ(readAll(dir / "settings.txt.damaged.3"), huge);
+  Settings after;
+  after.setFolder(dir.string());
+  EXPECT_EQ(after.getInt("Coins"), 5);
+}
+
+// The settings fuzzer starts from this seed: it must be a store the reader accepts, or the
+// fuzzer never reaches the path that reads values.
+TEST_F(SettingsTest, TheFuzzersValidSeedIsAccepted) {
+  Settings::Values v;
+  std::string error;
+  EXPECT_TRUE(Settings::parse(readAll(fs::path(BM_TEST_DATA_DIR) / ".." / ".." / "fuzz" / "seeds" / "settings" / "valid.txt"), v, error))
+      << error;
+  EXPECT_EQ(v.size(), 3u);
+}
+
 TEST_F(SettingsTest, ParseAcceptsOnlyWhatFormatWrites) {
   const Settings::Values values{{"a", 1}, {" spaced key ", -7}, {std::string(200, 'k'), INT_MAX}};
   Settings::Values back;

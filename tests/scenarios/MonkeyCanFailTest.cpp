@@ -1,0 +1,302 @@
+// The monkey can fail: small rooms, each with one behaviour that breaks one of the room's
+// rules on purpose (a lock never cleared, an item nudged off its point, a fall onto the
+// wrong strip, a slow frame...), and the monkey must report that rule. The same room with
+// nothing broken must pass, and a failure must replay to the same failure.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/Headless.h"
+#include "app/Monkey.h"
+#include "app/Setup.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "game/core/GameStatics.h"
+#include "game/world/CameraController.h"
+#include "game/world/Interactable.h"
+#include "game/world/ItemMover.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::Interactable;
+using game::ItemMover;
+
+bool idleHand() { return bm::input().touchCount() == 0 && !ItemMover::selectedItem; }
+
+// A fault that acts once the room has settled (falls and landings take half a second),
+// so what it breaks stays broken until the monkey's rules look.
+struct Fault : bm::Behaviour {
+  int settled = 0;
+  bool quiet() {
+    settled = idleHand() && !ItemMover::stop ? settled + 1 : 0;
+    return settled > 60;
+  }
+};
+
+std::vector<Interactable*> items() { return bm::world().findObjectsOfType<Interactable>(); }
+
+bm::SceneObject* find(const char* path) { return bm::world().findPath(path); }
+
+// ---- the faults, one per rule ----
+struct FaultKeepsDragLock : bm::Behaviour {
+  void onUpdate() override {
+    if (idleHand()) ItemMover::stop = true;
+  }
+};
+struct FaultKeepsCameraLock : bm::Behaviour {
+  void onUpdate() override {
+    if (idleHand()) game::CameraController::stop = true;
+  }
+};
+struct FaultKeepsItemInHand : bm::Behaviour {
+  void onUpdate() override {
+    if (idleHand()) ItemMover::selectedItem = find("Floor/Ball");
+  }
+};
+struct FaultSlidesOffPoint : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    for (auto* it : items())
+      if (it->ChildOfPAO && it->object()->parent() && it->object()->parent()->name().rfind("P", 0) == 0)
+        it->object()->setLocalPosition({0.6f, 0, 0});
+  }
+};
+struct FaultCrowdsPoint : Fault {
+  void onUpdate() override {
+    bm::SceneObject* p2 = find("Shelf/Area/P2");
+    if (!quiet() || !p2) return;
+    for (const char* path : {"Floor/Ball", "Floor/Pumpkin"})
+      if (auto* o = find(path)) {
+        o->setParent(p2);
+        o->setLocalPosition({0, 0, 0});
+        o->getComponent<Interactable>()->ChildOfPAO = true;
+      }
+  }
+};
+struct FaultSinksBelowFloor : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    for (auto* it : items()) {
+      bm::SceneObject* o = it->object();
+      const float y = o->position().y;
+      if (!it->ChildOfPAO && (std::fabs(y + 1.0f) < 0.01f || std::fabs(y + 3.5f) < 0.01f))
+        o->setPosition({o->position().x, y - 1.5f, 0});
+    }
+  }
+};
+struct FaultFallsToFarStrip : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    for (auto* it : items()) {
+      bm::SceneObject* o = it->object();
+      if (!it->ChildOfPAO && std::fabs(o->position().y + 1.0f) < 0.01f) o->setPosition({o->position().x, -3.5f, 0});
+    }
+  }
+};
+struct FaultShrinks : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    for (auto* it : items()) it->object()->setLocalScale({0, 0, 0});
+  }
+};
+struct FaultLosesItem : bm::Behaviour {
+  void onUpdate() override {
+    if (idleHand())
+      if (auto* o = find("Floor/Ball")) o->setPosition({900, 0, 0});
+  }
+};
+struct FaultSlowFrame : bm::Behaviour {
+  int frames = 0;
+  void onUpdate() override {
+    if (++frames % 120 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+};
+struct FaultSlowLoad : bm::Behaviour {
+  void onCreate() override { std::this_thread::sleep_for(std::chrono::milliseconds(800)); }
+};
+
+// A room small enough to read: two floor strips, a shelf with two points, three things.
+std::string room(const std::string& name, const std::string& fault) {
+  std::string faultObject =
+      fault.empty() ? "" : R"(, {"name": "Fault", "components": [{"type": ")" + fault + R"("}]})";
+  return R"({"scene": ")" + name + R"(", "objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+   "components": [{"type": "Camera", "orthographicSize": 5.4}, {"type": "CameraController"}]},
+  {"name": "Background", "components": [{"type": "SpriteRenderer", "sprite": "bedroom_bg", "sortingLayerName": "Background"}]},
+  {"name": "MainScript", "components": [{"type": "MainScript", "bgTransform": "Background", "minimumSortingOrderForScene": 10}]},
+  {"name": "LeftStop", "position": [-9, 0]},
+  {"name": "RightStop", "position": [9, 0]},
+  {"name": "ItemMover", "components": [{"type": "ItemMover", "leftStop": "LeftStop", "rightStop": "RightStop",
+                                        "interactableLayer": ["InteractableObject"]}]},
+  {"name": "Shelf", "position": [0, 1.5], "children": [
+    {"name": "Area", "components": [{"type": "BoxCollider2D", "size": [4, 1], "isTrigger": true},
+                                    {"type": "PlacingObjectData", "isAutoGet": true}],
+     "children": [
+       {"name": "P1", "position": [-1, 0], "children": [
+         {"name": "Cup",
+          "components": [{"type": "SpriteRenderer", "sprite": "cup", "sortingOrder": 2}, {"type": "BoxCollider2D"},
+                         {"type": "Interactable", "ChildOfPAO": true, "arrayOfAreasToCollideWith": ["Shelf/Area"]}]}]},
+       {"name": "P2", "position": [1, 0]}]}]},
+  {"name": "Floor", "children": [
+    {"name": "GroundBack", "tag": "Ground", "position": [0, -1], "components": [{"type": "BoxCollider2D", "size": [18, 0.8], "isTrigger": true}]},
+    {"name": "GroundFront", "tag": "Ground", "position": [0, -3.5], "components": [{"type": "BoxCollider2D", "size": [18, 1.2], "isTrigger": true}]},
+    {"name": "Ball", "position": [2, -3.5],
+     "components": [{"type": "SpriteRenderer", "sprite": "ball"}, {"type": "BoxCollider2D"},
+                    {"type": "Interactable", "isAlreadyOnGround": true, "arrayOfAreasToCollideWith": ["Shelf/Area"]}]},
+    {"name": "Pumpkin", "position": [-3, -1],
+     "components": [{"type": "SpriteRenderer", "sprite": "pumpkin"}, {"type": "BoxCollider2D"},
+                    {"type": "Interactable", "isAlreadyOnGround": true, "arrayOfAreasToCollideWith": ["Shelf/Area"]}]}]})" +
+         faultObject + "]}";
+}
+
+struct Case {
+  const char* fault;  // "" for the room with nothing broken
+  const char* rule;   // what the monkey's report must name ("" = no failure)
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << (c.fault[0] ? c.fault : "nothing broken"); }
+
+const Case kCases[] = {
+    {"", ""},
+    {"FaultKeepsDragLock", "the drag lock is held"},
+    {"FaultKeepsCameraLock", "the camera lock is held"},
+    {"FaultKeepsItemInHand", "still held with no finger down"},
+    {"FaultSlidesOffPoint", "off its point"},
+    {"FaultCrowdsPoint", "items sit on one point"},
+    {"FaultSinksBelowFloor", "on no floor strip"},
+    {"FaultFallsToFarStrip", "fell past the nearer floor strip"},
+    {"FaultShrinks", "shrunk away"},
+    {"FaultLosesItem", "left the room"},
+    {"FaultSlowFrame", "a frame took"},
+    {"FaultSlowLoad", "a scene load took"},
+};
+
+class MonkeyCanFailTest : public ::testing::TestWithParam<Case> {
+ protected:
+  static void SetUpTestSuite() {
+    static bool registered = false;
+    if (registered) return;
+    bm::SetupOptions none;
+    none.headless = true;
+    bm::setupEngine(none);  // registers the game's own types first
+    auto& r = bm::TypeRegistry::instance();
+    r.add<FaultKeepsDragLock>("FaultKeepsDragLock");
+    r.add<FaultKeepsCameraLock>("FaultKeepsCameraLock");
+    r.add<FaultKeepsItemInHand>("FaultKeepsItemInHand");
+    r.add<FaultSlidesOffPoint>("FaultSlidesOffPoint");
+    r.add<FaultCrowdsPoint>("FaultCrowdsPoint");
+    r.add<FaultSinksBelowFloor>("FaultSinksBelowFloor");
+    r.add<FaultFallsToFarStrip>("FaultFallsToFarStrip");
+    r.add<FaultShrinks>("FaultShrinks");
+    r.add<FaultLosesItem>("FaultLosesItem");
+    r.add<FaultSlowFrame>("FaultSlowFrame");
+    r.add<FaultSlowLoad>("FaultSlowLoad");
+    bm::Engine::reset();
+    registered = true;
+  }
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("bm-monkey-fail-" + std::to_string(getpid()));
+    fs::create_directories(dir / "content" / "scenes");
+    oldLevel = bm::Log::level();
+    bm::Log::setLevel(bm::LogLevel::Off);
+  }
+  void TearDown() override {
+    bm::Log::setLevel(oldLevel);
+    bm::Engine::reset();
+    game::resetGameStatics();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void start() {
+    bm::Engine::reset();
+    game::resetGameStatics();
+    bm::SetupOptions setup;
+    setup.contentDir = (dir / "content").string();
+    setup.dataDir = (dir / "data").string();
+    setup.headless = true;
+    setup.seed = 4242;
+    bm::setupEngine(setup);
+  }
+  std::string writeRoom(const Case& c) {
+    const std::string name = std::string("Room") + (c.fault[0] ? c.fault : "AllWell");
+    std::ofstream(dir / "content" / "scenes" / (name + ".json")) << room(name, c.fault);
+    std::ofstream(dir / "content" / "scenes" / "catalogue.json") << "{\"scenes\": [\"" << name << "\"]}";
+    return name;
+  }
+  bm::MonkeyOptions options(const std::string& scene) {
+    bm::MonkeyOptions o;
+    o.events = 300;
+    o.seed = 4242;
+    o.scenes = {scene};
+    o.failureDir = dir.string();
+    o.idleShare = 0.25;  // rest often, so the rules about rest are reached quickly
+    // Loose enough for a sanitizer build on a busy machine; the slow faults are slower.
+    o.limits.maxFrameSeconds = 0.25;
+    o.limits.maxLoadSeconds = 0.5;
+    return o;
+  }
+  fs::path dir;
+  bm::LogLevel oldLevel = bm::LogLevel::Info;
+};
+
+TEST_P(MonkeyCanFailTest, ReportsTheBrokenRule) {
+  const Case& c = GetParam();
+  const std::string scene = writeRoom(c);
+  start();
+  std::ostringstream log;
+  const bm::MonkeyReport r = bm::runMonkey(options(scene), log);
+  if (!c.rule[0]) {
+    EXPECT_FALSE(r.failed) << r.failure;
+    EXPECT_EQ(r.events, 300);
+    EXPECT_GT(r.idleStretches, 0);
+    return;
+  }
+  ASSERT_TRUE(r.failed) << c.fault << " broke nothing the monkey saw in " << r.events << " events";
+  EXPECT_NE(r.failure.find(c.rule), std::string::npos) << r.failure;
+  EXPECT_TRUE(fs::exists(r.replayPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, MonkeyCanFailTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           return std::string(i.param.fault[0] ? i.param.fault : "NothingBroken");
+                         });
+
+// The monkey's input file plays the failing session again: the same scene, the same
+// touches at the same frames, and the replay finds the same broken rule and says so
+// with its exit code.
+TEST_F(MonkeyCanFailTest, AFailureReplaysToTheSameFailure) {
+  const Case c{"FaultFallsToFarStrip", "fell past"};
+  const std::string scene = writeRoom(c);
+  start();
+  std::ostringstream log;
+  const bm::MonkeyReport r = bm::runMonkey(options(scene), log);
+  ASSERT_TRUE(r.failed);
+  const std::string frameText = r.failure.substr(r.failure.find("frame "), r.failure.find(',', r.failure.find("frame ")) - r.failure.find("frame "));
+
+  start();
+  std::string errors;
+  bm::Log::setLevel(bm::LogLevel::Error);
+  bm::Log::setSink([&](bm::LogLevel, std::string_view t) { errors += std::string(t) + "\n"; });
+  bm::HeadlessOptions h;
+  h.replayPath = r.replayPath;
+  h.frames = -1;
+  h.limits = options(scene).limits;
+  std::ostringstream out;
+  const int code = bm::runHeadless(h, out);
+  bm::Log::setSink(nullptr);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(errors.find(c.rule), std::string::npos) << errors;
+  EXPECT_NE(errors.find(frameText + ","), std::string::npos) << "expected " << frameText << " in: " << errors;
+}
+
+}  // namespace
