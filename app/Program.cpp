@@ -3,8 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,7 +19,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/ContentCheck.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/GameStatics.h"
 
 namespace bm {
 namespace {
@@ -138,17 +135,10 @@ int runProgram(int argc, char** argv) {
     return errors == 0 ? 0 : 1;
   }
   if (a.headless) {
-    a.setup.headless = true;
-    bool tempData = false;
-    if (a.setup.dataDir.empty()) {
-      tempData = true;
-      // A headless run never touches the player's own settings.
-      const auto dir = std::filesystem::temp_directory_path() / ("boomanor-headless-" + std::to_string(::getpid()));
-      std::error_code ec;
-      std::filesystem::create_directories(dir, ec);
-      a.setup.dataDir = dir.string();
-    }
-    setupEngine(a.setup);
+    // A headless run never touches the player's own settings: without --data they go to a
+    // throw-away folder that ends with the run.
+    HeadlessSession run(a.setup, a.monkey > 0 ? "monkey" : "headless");
+    if (!run.ok()) return 1;
     if (a.monkey > 0) {
       MonkeyOptions m;
       m.events = static_cast<long>(a.monkey);
@@ -165,22 +155,11 @@ int runProgram(int argc, char** argv) {
                 << r.sceneLoads << " scene loads, " << r.seconds << " s, worst frame " << r.worstFrameSeconds * 1000
                 << " ms: " << (r.failed ? "FAILED" : "ok") << "\n";
       if (r.failed) std::cout << r.failure << "replay: " << r.replayPath << "\n";
-      Engine::reset();
-      game::resetGameStatics();
-      std::error_code ec;
-      if (tempData) std::filesystem::remove_all(a.setup.dataDir, ec);
       return r.failed ? 1 : 0;
     }
     a.h.scene = a.scene;
     a.h.frames = a.frames;
-    const int code = runHeadless(a.h, std::cout);
-    Engine::reset();
-    game::resetGameStatics();
-    if (tempData) {
-      std::error_code ec;
-      std::filesystem::remove_all(a.setup.dataDir, ec);
-    }
-    return code;
+    return runHeadless(a.h, std::cout);
   }
   setupEngine(a.setup);
   renderer().debugOverlay().setFlagsProvider([] { return gameFlags().dump(1); });

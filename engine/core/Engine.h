@@ -44,7 +44,8 @@ class Service {
 class Engine {
  public:
   static Engine& get();
-  // Tears the engine down and makes a fresh one (tests; the program at exit).
+  // Tears the engine down and makes a fresh one (tests; the program at exit), then puts every
+  // static registered with ResetWithEngine back to its start value (StaticReset.h).
   static void reset();
 
   World& world() { return world_; }

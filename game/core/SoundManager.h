@@ -12,12 +12,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
+#include "engine/core/StaticReset.h"
 
 namespace game {
 
 class SoundManager : public bm::Behaviour {
  public:
   static inline bm::Ref<SoundManager> instance;
+  static inline bm::ResetWithEngine instanceReset{instance};
 
   // ---- channels ----
   bm::Ref<bm::AudioSource> effectSource;

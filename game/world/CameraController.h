@@ -8,15 +8,18 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/StaticReset.h"
 
 namespace game {
 
 class CameraController : public bm::Behaviour {
  public:
   static inline bm::Ref<CameraController> instance;
+  static inline bm::ResetWithEngine instanceReset{instance};
 
   bool isTouchEnabled = true;
   static inline bool stop = false;
+  static inline bm::ResetWithEngine stopReset{stop};
   float minimum_CameraX = 0;
   float maximum_CameraX = 0;
   bool onTouchMove = false;  // a pan is in progress

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/StaticReset.h"
 #include "game/world/TouchLocation.h"
 
 namespace game {
@@ -15,8 +16,11 @@ namespace game {
 class TouchController : public bm::Behaviour {
  public:
   static inline bm::Ref<TouchController> instance;
+  static inline bm::ResetWithEngine instanceReset{instance};
   static inline bool IsStop = false;
+  static inline bm::ResetWithEngine IsStopReset{IsStop};
   static inline std::vector<TouchLocation> touches;
+  static inline bm::ResetWithEngine touchesReset{touches};
 
   void onCreate() override;
   void onStart() override;

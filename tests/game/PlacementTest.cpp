@@ -367,7 +367,6 @@ TEST_F(PlacementTest, ResetChainEndsWhenTheReDropFindsNowhereToGo) {
     press({0, 1, 0});
     EXPECT_EQ(ItemMover::selectedItem.get(), cup->object());
     bm::Engine::reset();
-    game::resetGameStatics();
   }
 }
 

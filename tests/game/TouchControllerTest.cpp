@@ -60,7 +60,6 @@ TEST_F(TouchControllerTest, HighestOrderAboveZeroIsChosen) {
       EXPECT_TRUE(logged("Nothing Selected "));
     }
     bm::Engine::reset();
-    game::resetGameStatics();
   }
 }
 
