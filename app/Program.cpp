@@ -31,7 +31,8 @@ const char* kUsage =
     "  boomanor --check [CONTENT_DIR]                           check every scene and template\n"
     "  boomanor --headless --monkey N [--seed S] [--scene NAME | --all-scenes] [--failure-dir DIR]\n"
     "           [--max-frame-ms MS]                             random play with invariant checks\n"
-    "common: --content DIR --generated DIR --data DIR --log debug|info|warning|error\n";
+    "common: --content DIR --generated DIR --data DIR --log debug|info|warning|error\n"
+    "        --verbose (the game's diagnostic lines too: the same as --log debug)\n";
 
 struct Args {
   bool headless = false, check = false, help = false, allScenes = false;
@@ -72,6 +73,7 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
     long long n = 0;
     if (k == "--help" || k == "-h") a.help = true;
     else if (k == "--headless") a.headless = true;
+    else if (k == "--verbose") Log::setLevel(LogLevel::Debug);
     else if (k == "--check") {
       a.check = true;
       if (i + 1 < v.size() && v[i + 1].rfind("--", 0) != 0) a.checkDir = v[++i];

@@ -166,7 +166,7 @@ void Interactable::ChangeMySortingOrderAccordingToGround(int l, const std::strin
 }
 
 void Interactable::ChangeMySortingOrderAccordingToWorld() {
-  bm::logInfo("here");
+  bm::logDebug("here");
   bm::SceneObject* held = ItemMover::selectedItem.get();
   auto& phys = bm::physics();
 
@@ -343,7 +343,7 @@ void Interactable::placeOnPoint(PlacingObjectData& P, int pointIndex, bool fromA
   }
 
   if (P.isTouchedObjectReset) {
-    if (fromAbove) bm::logInfo("Check 2");
+    if (fromAbove) bm::logDebug("Check 2");
     tw.scale(&me, {0, 0, 0}, 0.25f).onComplete([self] {
       if (auto* it = self.get()) it->ResetMe();
     });
@@ -379,7 +379,7 @@ void Interactable::InteractedWith() {
     if (P && P->isActiveAndEnabled()) {
       for (size_t k = 0; k < arrayOfAreasToCollideWith.size(); ++k) {
         if (arrayOfAreasToCollideWith[k].get() != c) continue;
-        bm::logInfo("Object is dragged inside an area");
+        bm::logDebug("Object is dragged inside an area");
         if (P->arrayOfPoints.empty()) {
           me.setParent(P->object());
           me.setLocalScale(originalScale);
@@ -399,18 +399,18 @@ void Interactable::InteractedWith() {
       }
     } else if (c->object()->compareTag("Ground")) {
       groundHere = c->object();
-      bm::logInfo("Ground here");
+      bm::logDebug("Ground here");
     }
   }
 
   // Phase 2: nothing took it here.
   if (!isCheckDownwards) {
-    bm::logInfo("Ground here1");
+    bm::logDebug("Ground here1");
     DetectNearestGround(false);
     return;
   }
   if (groundHere) {
-    bm::logInfo("Ground here2");
+    bm::logDebug("Ground here2");
     seatMyAreas();
     me.setParent(groundHere->parent());
     ChangeMySortingOrderAccordingToWorld();
@@ -426,7 +426,7 @@ void Interactable::InteractedWith() {
     if (P && P->isActiveAndEnabled()) {
       for (size_t k = 0; k < arrayOfAreasToCollideWith.size(); ++k) {
         if (arrayOfAreasToCollideWith[k].get() != c) continue;
-        bm::logInfo("We raycasted and get an area with points or nor..");
+        bm::logDebug("We raycasted and get an area with points or nor..");
         if (P->arrayOfPoints.empty()) {
           me.setParent(P->object());
           me.setLocalScale(originalScale);
@@ -449,7 +449,7 @@ void Interactable::InteractedWith() {
         return;
       }
     } else if (c->object()->compareTag("Ground")) {
-      bm::logInfo("Ground here3");
+      bm::logDebug("Ground here3");
       seatMyAreas();
       groundBelow = c->object();
     }
@@ -460,7 +460,7 @@ void Interactable::InteractedWith() {
   }
   me.setParent(groundBelow->parent());
   DetectNearestGround(false);
-  bm::logInfo("Ground here4");
+  bm::logDebug("Ground here4");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -470,7 +470,7 @@ void Interactable::DetectNearestGround(bool onGround) {
   bm::SceneObject& me = obj();
   auto& phys = bm::physics();
   if (onGround) {
-    bm::logInfo("over Ground");
+    bm::logDebug("over Ground");
     for (bm::Collider* c : phys.overlapCircleAll(me.position().xy(), kQueryRadius))
       if (c->object()->compareTag("Ground")) {
         ChangeMySortingOrderAccordingToWorld();
@@ -481,7 +481,7 @@ void Interactable::DetectNearestGround(bool onGround) {
     return;
   }
 
-  bm::logInfo("Raycasting Ground");
+  bm::logDebug("Raycasting Ground");
   float best = kTakenPoint;
   bm::SceneObject* ground = nullptr;
   for (const bm::RaycastHit& h : phys.raycastAll(me.position().xy(), {0, -1})) {

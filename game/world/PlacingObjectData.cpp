@@ -40,7 +40,7 @@ void PlacingObjectData::onEnable() {
   }
   if (!isManualMode && objectForReference_SP) sortingOrderOfPlacingObject = objectForReference_SP->sortingOrder + 1;
   if (UseAnimattorOfParent && holdsChild(point(0))) {
-    bm::logInfo("here");
+    bm::logDebug("here");
     ForOnceTimeCalling = false;
     if (auto* parent = MyParent.get()) {
       if (auto* it = parent->getComponent<Interactable>()) it->isAllowToChangeAnimation = false;
@@ -65,7 +65,7 @@ void PlacingObjectData::onStart() {
 void PlacingObjectData::onUpdate() {
   if (!UseAnimattorOfParent || ForOnceTimeCalling) return;
   if (holdsChild(point(0))) return;
-  bm::logInfo("Calling From Placing Area");
+  bm::logDebug("Calling From Placing Area");
   ForOnceTimeCalling = true;
   auto* parent = MyParent.get();
   if (!parent) return;

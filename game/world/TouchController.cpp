@@ -44,14 +44,14 @@ void TouchController::onUpdate() {
     onTouchMove = false;
     SelectedItem = gettingtheSelectedObject(w);
     if (!SelectedItem) {
-      bm::logInfo("Nothing Selected ");
+      bm::logDebug("Nothing Selected ");
       return;
     }
     stop = true;
     if (auto* ah = SelectedItem->getComponent<ActionHandler>()) call(ah->OnMouseDown);
     // The handler may have removed the object's components, but the object lives to the
     // end of the frame.
-    if (SelectedItem) bm::logInfo("Object Selected " + SelectedItem->name() + " (SceneObject)");
+    if (SelectedItem) bm::logDebug("Object Selected " + SelectedItem->name() + " (SceneObject)");
   } else if (in.pointerHeld()) {
     if (SelectedItem)
       if (auto* ah = SelectedItem->getComponent<ActionHandler>(); ah && ah->isDragable) call(ah->OnMouseDrag);

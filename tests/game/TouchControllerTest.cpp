@@ -86,6 +86,7 @@ TEST_F(TouchControllerTest, DragCallsGoOnlyToDraggableObjects) {
   calls.clear();
   tap({-3, 0, 0}, 1);
   EXPECT_TRUE(logged("Object Selected Bare (SceneObject)"));
+  EXPECT_TRUE(calls.empty()) << "the press was Bare's: nobody else heard it";
   tap({0, 0, 0}, 1);
   EXPECT_EQ(calls, (Calls{"Quiet:drag", "Quiet:up"}));
 }
