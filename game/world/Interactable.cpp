@@ -558,8 +558,11 @@ void Interactable::ResetMe() {
       reDropping_ = true;
       InteractedWith();
       reDropping_ = false;
+    } else {
+      // Reached again from inside that drop: nowhere to go, so it stays at its start, loose,
+      // and is drawn where it rests again (not above everything on the drag layer).
+      ChangeMySortingOrderAccordingToPlace(initSortingOrder, kDefaultLayer);
     }
-    // Reached again from inside that drop: nowhere to go, so it stays at its start, loose.
   } else if (isAlreadyOnGround) {
     ChangeMySortingOrderAccordingToWorld();
   } else {

@@ -356,6 +356,11 @@ TEST_F(PlacementTest, ResetChainEndsWhenTheReDropFindsNowhereToGo) {
     cup->obj().setPosition({-6, 3, 0});
     makeItem("Intruder", {0, 0, 0}, 5, {0.8f, 0.8f}, shelf->point(0));
     ItemMover::stop = true;
+    // Still drawn as it was in the hand.
+    for (auto* sr : cup->obj().getComponentsInChildren<bm::SpriteRenderer>(true)) {
+      sr->sortingLayerName = "Drag_Layer";
+      sr->sortingOrder = 900;
+    }
 
     cup->ResetMe();
     EXPECT_EQ(cup->obj().parent(), nullptr);
@@ -363,6 +368,9 @@ TEST_F(PlacementTest, ResetChainEndsWhenTheReDropFindsNowhereToGo) {
     EXPECT_TRUE(cup->isAllowToDrag);
     EXPECT_FALSE(cup->ChildOfPAO);
     EXPECT_FALSE(ItemMover::stop);
+    // Drawn where it rests, at its start order, no longer above everything.
+    EXPECT_EQ(cup->getComponent<bm::SpriteRenderer>()->sortingLayerName, "Default");
+    EXPECT_EQ(ordersOf(cup->object()), (std::vector<int>{5}));
     // And it can be taken again from there.
     press({0, 1, 0});
     EXPECT_EQ(ItemMover::selectedItem.get(), cup->object());
