@@ -2,6 +2,7 @@
 #include "engine/core/SceneObject.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace bm {
@@ -87,8 +88,16 @@ bool SceneObject::isAncestorOf(const SceneObject* o) const {
 
 bool SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
   if (newParent == parent_) return true;
-  if (newParent == this || isAncestorOf(newParent)) return false;
-  if (newParent && &newParent->world() != world_) return false;
+  // Refused moves leave the tree as it was and say why: a refusal is easy to miss otherwise.
+  if (newParent == this || isAncestorOf(newParent)) {
+    logDebug("SceneObject: " + path() + " stays where it is: under " + newParent->path() +
+             " it would be its own ancestor");
+    return false;
+  }
+  if (newParent && &newParent->world() != world_) {
+    logDebug("SceneObject: " + path() + " stays where it is: " + newParent->path() + " is in another world");
+    return false;
+  }
   const Vec3 wp = position();
   const Quat wr = rotation();
   const Vec3 ws = lossyScale();

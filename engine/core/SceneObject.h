@@ -70,7 +70,8 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   SceneObject* child(int i) const;
   int siblingIndex() const;
   // Reparent; by default the world transform is kept. nullptr makes a root.
-  // Refused (returns false) if it would make the object its own ancestor.
+  // Refused (returns false, with a debug line saying why) if it would make the object its
+  // own ancestor or the new parent is in another world.
   bool setParent(SceneObject* newParent, bool keepWorld = true);
   bool isAncestorOf(const SceneObject* o) const;
   SceneObject* findChild(std::string_view pathOrName) const;  // "a/b/c" below this object
