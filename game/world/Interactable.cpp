@@ -58,12 +58,9 @@ void Interactable::declareFields(bm::Fields<Interactable>& f) {
       .field("isAllowToChangeAnimation", &Interactable::isAllowToChangeAnimation)
       .field("animationToTrigger", &Interactable::animationToTrigger)
       .field("isAllowToResetAnimationOnTouch", &Interactable::isAllowToResetAnimationOnTouch)
-      .field("tappingSound", &Interactable::tappingSound)
-      .field("arrayOfObjectPlacedSounds", &Interactable::arrayOfObjectPlacedSounds)
-      .field("isLoopType", &Interactable::isLoopType)
-      .field("ClipVolume", &Interactable::ClipVolume)
-      .field("myAudioSource", &Interactable::myAudioSource)
-      .field("originalScale", &Interactable::originalScale)
+      .field("tappingSound", &Interactable::tappingSound);
+  declarePlacingSounds(f);
+  f.field("originalScale", &Interactable::originalScale)
       .field("originalPosition", &Interactable::originalPosition)
       .field("originalRotation", &Interactable::originalRotation)
       .field("ChildOfPAO", &Interactable::ChildOfPAO)
@@ -99,13 +96,7 @@ void Interactable::onStart() {
     if (auto* sr = ownSprite()) initSprite = sr->sprite;
   initSortingOrder = GetLowesetSortingOrder();
   screenHeightFromCenter = static_cast<float>(bm::screen().height()) / 2.0f;
-  if (isLoopType) {
-    auto* src = obj().addComponent<bm::AudioSource>();
-    src->playOnAwake = false;
-    src->loop = true;
-    src->volume = ClipVolume;
-    myAudioSource = src;
-  }
+  addLoopChannel(obj());
   if (isAlreadyOnGround) ChangeMySortingOrderAccordingToWorld();
 }
 
@@ -212,19 +203,8 @@ void Interactable::ChangeMySortingOrderAccordingToWorld() {
 // ---------------------------------------------------------------------------------------------
 // Sounds and events
 
-void Interactable::PlayLoopSound() {
-  auto* src = myAudioSource.get();
-  if (!src || arrayOfObjectPlacedSounds.empty()) return;
-  src->clip = randomElement(arrayOfObjectPlacedSounds);
-  src->play();
-}
-
-void Interactable::StopLoopSound() {
-  if (auto* src = myAudioSource.get()) {
-    src->stop();
-    src->clip.reset();
-  }
-}
+void Interactable::PlayLoopSound() { playRandomOnLoopChannel(); }
+void Interactable::StopLoopSound() { stopLoopChannel(); }
 
 void Interactable::StartAction() { OnTouchDown.raise(); }
 void Interactable::EndAction() { OnTouchEnded.raise(); }
@@ -368,35 +348,67 @@ void Interactable::placeOnPoint(PlacingObjectData& P, int pointIndex, bool fromA
 // ---------------------------------------------------------------------------------------------
 // The drop rule
 
+// The area step, the same right where the item was let go and straight below it: every
+// listing of the area in arrayOfAreasToCollideWith offers it the item, in list order. An
+// area without points takes it as it is; one with points on its nearest free point. False
+// when the area took nothing (all its points taken), and the search goes on.
+bool Interactable::offerToArea(bm::Collider& c, PlacingObjectData& P, bool below) {
+  for (size_t k = 0; k < arrayOfAreasToCollideWith.size(); ++k) {
+    if (arrayOfAreasToCollideWith[k].get() != &c) continue;
+    bm::logDebug(below ? "We raycasted and get an area with points or nor.." : "Object is dragged inside an area");
+    if (P.arrayOfPoints.empty()) {
+      seatInArea(P, below);
+      return true;
+    }
+    ItemMover::stop = true;
+    const int i = FindNearestAvailableChildPointInArea(static_cast<int>(k));
+    if (i == -1) continue;
+    placeOnPoint(P, i, below);
+    return true;
+  }
+  return false;
+}
+
+void Interactable::seatInArea(PlacingObjectData& P, bool below) {
+  bm::SceneObject& me = obj();
+  me.setParent(P.object());
+  me.setLocalScale(originalScale);
+  if (below) {
+    // It slides down onto the area and counts as placed once there.
+    ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), kDefaultLayer);
+    seatMyAreas();
+    bm::Ref<Interactable> self(this);
+    const bm::Vec3 to{me.position().x, P.obj().position().y, 0};
+    bm::tweens().move(&me, to, 0.5f).onComplete([self] {
+      if (auto* it = self.get()) it->ChildOfPAO = true;
+    });
+  } else {
+    ChildOfPAO = true;
+    seatMyAreas();
+    ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), kDefaultLayer);
+  }
+  playOwnAnimation(me, animationToTrigger);
+  ItemMover::stop = false;
+  lastInteractedWithObject = P.object();
+}
+
+namespace {
+// The live placing area on a collider's object, or nullptr.
+PlacingObjectData* liveArea(bm::Collider& c) {
+  auto* P = c.getComponent<PlacingObjectData>();
+  return P && P->isActiveAndEnabled() ? P : nullptr;
+}
+}  // namespace
+
 void Interactable::InteractedWith() {
   bm::SceneObject& me = obj();
   auto& phys = bm::physics();
 
-  // Phase 1: an area listed by this item right where it was let go.
+  // Phase 1: an area listed by this item right where it was let go; else the floor here.
   bm::SceneObject* groundHere = nullptr;
   for (bm::Collider* c : phys.overlapCircleAll(me.position().xy(), kQueryRadius)) {
-    auto* P = c->getComponent<PlacingObjectData>();
-    if (P && P->isActiveAndEnabled()) {
-      for (size_t k = 0; k < arrayOfAreasToCollideWith.size(); ++k) {
-        if (arrayOfAreasToCollideWith[k].get() != c) continue;
-        bm::logDebug("Object is dragged inside an area");
-        if (P->arrayOfPoints.empty()) {
-          me.setParent(P->object());
-          me.setLocalScale(originalScale);
-          ChildOfPAO = true;
-          seatMyAreas();
-          ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), kDefaultLayer);
-          playOwnAnimation(me, animationToTrigger);
-          ItemMover::stop = false;
-          lastInteractedWithObject = P->object();
-          return;
-        }
-        ItemMover::stop = true;
-        const int i = FindNearestAvailableChildPointInArea(static_cast<int>(k));
-        if (i == -1) continue;
-        placeOnPoint(*P, i, false);
-        return;
-      }
+    if (auto* P = liveArea(*c)) {
+      if (offerToArea(*c, *P, false)) return;
     } else if (c->object()->compareTag("Ground")) {
       groundHere = c->object();
       bm::logDebug("Ground here");
@@ -418,36 +430,12 @@ void Interactable::InteractedWith() {
     return;
   }
 
-  // Phase 3: look straight down.
+  // Phase 3: look straight down, the same way.
   bm::SceneObject* groundBelow = nullptr;
   for (const bm::RaycastHit& h : phys.raycastAll(me.position().xy(), {0, -1})) {
     bm::Collider* c = h.collider;
-    auto* P = c->getComponent<PlacingObjectData>();
-    if (P && P->isActiveAndEnabled()) {
-      for (size_t k = 0; k < arrayOfAreasToCollideWith.size(); ++k) {
-        if (arrayOfAreasToCollideWith[k].get() != c) continue;
-        bm::logDebug("We raycasted and get an area with points or nor..");
-        if (P->arrayOfPoints.empty()) {
-          me.setParent(P->object());
-          me.setLocalScale(originalScale);
-          ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), kDefaultLayer);
-          seatMyAreas();
-          bm::Ref<Interactable> self(this);
-          const bm::Vec3 to{me.position().x, c->object()->position().y, 0};
-          bm::tweens().move(&me, to, 0.5f).onComplete([self] {
-            if (auto* it = self.get()) it->ChildOfPAO = true;
-          });
-          playOwnAnimation(me, animationToTrigger);
-          ItemMover::stop = false;
-          lastInteractedWithObject = P->object();
-          return;
-        }
-        ItemMover::stop = true;
-        const int i = FindNearestAvailableChildPointInArea(static_cast<int>(k));
-        if (i == -1) continue;
-        placeOnPoint(*P, i, true);
-        return;
-      }
+    if (auto* P = liveArea(*c)) {
+      if (offerToArea(*c, *P, true)) return;
     } else if (c->object()->compareTag("Ground")) {
       bm::logDebug("Ground here3");
       seatMyAreas();

@@ -19,12 +19,9 @@ void PlacingObjectData::declareFields(bm::Fields<PlacingObjectData>& f) {
       .field("SetMeAfterPlacing", &PlacingObjectData::SetMeAfterPlacing)
       .field("UseAnimattorOfParent", &PlacingObjectData::UseAnimattorOfParent)
       .field("MyParent", &PlacingObjectData::MyParent)
-      .field("clipToPlay", &PlacingObjectData::clipToPlay)
-      .field("arrayOfObjectPlacedSounds", &PlacingObjectData::arrayOfObjectPlacedSounds)
-      .field("isLoopType", &PlacingObjectData::isLoopType)
-      .field("ClipVolume", &PlacingObjectData::ClipVolume)
-      .field("myAudioSource", &PlacingObjectData::myAudioSource)
-      .field("myCollider2D", &PlacingObjectData::myCollider2D)
+      .field("clipToPlay", &PlacingObjectData::clipToPlay);
+  declarePlacingSounds(f);
+  f.field("myCollider2D", &PlacingObjectData::myCollider2D)
       .field("ForOnceTimeCalling", &PlacingObjectData::ForOnceTimeCalling)
       .method("StopLoopSound", &PlacingObjectData::StopLoopSound);
 }
@@ -53,13 +50,7 @@ void PlacingObjectData::onStart() {
   myCollider2D = getComponent<bm::Collider>();
   if (myCollider2D) myCollider2D->setTrigger(true);
   ForOnceTimeCalling = true;
-  if (isLoopType) {
-    auto* src = obj().addComponent<bm::AudioSource>();
-    src->playOnAwake = false;
-    src->loop = true;
-    src->volume = ClipVolume;
-    myAudioSource = src;
-  }
+  addLoopChannel(obj());
 }
 
 void PlacingObjectData::onUpdate() {
@@ -90,11 +81,6 @@ std::string PlacingObjectData::getSortingLayerNameToPlace() {
 
 void PlacingObjectData::PlayObjectPlacedEvent(bm::SceneObject* pointObject) { OnObjectPlaced.raise(pointObject); }
 
-void PlacingObjectData::StopLoopSound() {
-  if (auto* s = myAudioSource.get()) {
-    s->stop();
-    s->clip.reset();
-  }
-}
+void PlacingObjectData::StopLoopSound() { stopLoopChannel(); }
 
 }  // namespace game

@@ -174,6 +174,28 @@ TEST_F(PlacementTest, AnAreaStraightBelowTakesTheItem) {
   EXPECT_EQ(cup->lastInteractedWithObject.get(), shelf->object());
 }
 
+TEST_F(PlacementTest, AnAreaWithoutPointsStraightBelowTakesTheItemAsItSlidesDown) {
+  begin();
+  makeRoom();
+  auto* table = makeArea("Table", {0, -2, 0}, {4, 1});
+  auto* book = makeItem("Book", {-4, -1, 0}, 5);
+  allowArea(book, table);
+  end();
+  press({-4, -1, 0});
+  moveTo({0.8f, 1, 0});
+  release({0.8f, 1, 0});
+  step(4);
+  EXPECT_EQ(book->obj().parent(), table->object());
+  EXPECT_FALSE(book->ChildOfPAO) << "placed once it is down";
+  EXPECT_FALSE(ItemMover::stop);
+  EXPECT_EQ(ordersOf(book->object()), (std::vector<int>{50}));
+  EXPECT_EQ(book->getComponent<bm::SpriteRenderer>()->sortingLayerName, "Default");
+  seconds(0.6f);
+  expectNear(book->obj().position(), {0.8f, -2, 0});
+  EXPECT_TRUE(book->ChildOfPAO);
+  EXPECT_EQ(book->lastInteractedWithObject.get(), table->object());
+}
+
 TEST_F(PlacementTest, DropOverNothingSendsTheItemHome) {
   begin();
   makeRoom();

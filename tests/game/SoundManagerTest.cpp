@@ -52,6 +52,50 @@ TEST_F(SoundManagerTest, PropLoopsAreIndependent) {
   sound->OwlStopOtherLoop();
 }
 
+// Every named start/stop pair drives its own channel and no other.
+TEST_F(SoundManagerTest, EachLoopPairDrivesOnlyItsOwnChannel) {
+  using Field = bm::Ref<bm::AudioSource> SoundManager::*;
+  using Start = void (SoundManager::*)(const bm::AudioClipPtr&);
+  using Stop = void (SoundManager::*)();
+  const struct {
+    const char* what;
+    Field channel;
+    Start start;
+    Stop stop;
+  } pairs[] = {
+      {"PlayLoop", &SoundManager::loopSource, &SoundManager::PlayLoop, &SoundManager::StopLoop},
+      {"PlayOtherLoop", &SoundManager::OtherloopSource, &SoundManager::PlayOtherLoop, &SoundManager::StopOtherLoop},
+      {"BatOtherLoop", &SoundManager::batOtherloopSource, &SoundManager::BatOtherLoop, &SoundManager::BatStopOtherLoop},
+      {"FireOtherLoop", &SoundManager::fireOtherloopSource, &SoundManager::FireOtherLoop, &SoundManager::FireStopOtherLoop},
+      {"OwlOtherLoop", &SoundManager::owlOtherloopSource, &SoundManager::OwlOtherLoop, &SoundManager::OwlStopOtherLoop},
+      {"TvOtherLoop", &SoundManager::tvOtherloopSource, &SoundManager::TvOtherLoop, &SoundManager::TvStopOtherLoop},
+      {"WindOtherLoop", &SoundManager::windOtherloopSource, &SoundManager::WindOtherLoop, &SoundManager::WindStopOtherLoop},
+      {"CreepyHandOtherLoop", &SoundManager::CreepyHandOtherloopSource, &SoundManager::CreepyHandOtherLoop,
+       &SoundManager::CreepyHandStopOtherLoop},
+  };
+  for (auto& p : pairs) {
+    if (!(sound->*p.channel)) {
+      auto* src = sound->obj().addComponent<bm::AudioSource>();
+      src->loop = true;
+      src->playOnAwake = false;
+      sound->*p.channel = src;
+    }
+  }
+  for (auto& p : pairs) {
+    SCOPED_TRACE(p.what);
+    auto clip = makeClip(std::string("loop_") + p.what, 3);
+    (sound->*p.start)(clip);
+    for (auto& other : pairs) {
+      bm::AudioSource* s = (sound->*other.channel).get();
+      EXPECT_EQ(s->isPlaying(), &other == &p) << other.what;
+    }
+    EXPECT_EQ((sound->*p.channel)->clip, clip);
+    (sound->*p.stop)();
+    EXPECT_FALSE((sound->*p.channel)->isPlaying());
+    EXPECT_FALSE((sound->*p.channel)->clip);
+  }
+}
+
 TEST_F(SoundManagerTest, EffectsInTheSameFrameOverlap) {
   sound->PlayEffect(makeClip("pick_pop", 1));
   sound->PlayEffect(makeClip("cheer", 1));
