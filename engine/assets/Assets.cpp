@@ -7,7 +7,6 @@
 
 #include "engine/assets/SpriteAsset.h"
 #include "engine/core/Log.h"
-#include "engine/scene/SceneTemplate.h"
 
 namespace bm {
 
@@ -29,7 +28,6 @@ void Assets::registerDefaultKind(std::string kind, Loader loader) {
 
 Assets::Assets() {
   kinds_["sprite"] = loadSpriteAsset;
-  kinds_["template"] = loadSceneTemplate;
   for (auto& [kind, loader] : defaultKinds()) kinds_[kind] = loader;
 }
 
