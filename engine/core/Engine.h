@@ -30,7 +30,8 @@ enum class Phase { BeginFrame, Physics, Routines, Tweens, Animation, Render, End
 
 // Slots fix the order in which services see each phase.
 enum class ServiceSlot : int {
-  Settings, Device, Assets, Input, Camera, Physics, Routines, Tweens, Audio, Animation, UI, Render, Scenes, Count
+  Settings, Device, Assets, Input, Camera, Physics, Routines, Tweens, Audio, Animation, UI, PointerRoute, Render, Scenes,
+  Count
 };
 
 class Service {

@@ -186,4 +186,32 @@ void SceneObject::removeComponent(Component* c) {
   world_->listsDirty_ = true;
 }
 
+bool SceneObject::frontDrawRank(DrawRank& out) const {
+  bool any = false;
+  for (auto& c : components_) {
+    DrawRank r;
+    if (isRemoved(c.get()) || !c->drawRank(r)) continue;
+    if (!any || out < r) out = r;
+    any = true;
+  }
+  return any;
+}
+
+bool SceneObject::frontDrawRankInHierarchy(DrawRank& out) const {
+  bool any = frontDrawRank(out);
+  for (auto* ch : children_) {
+    DrawRank r;
+    if (!ch->frontDrawRankInHierarchy(r)) continue;
+    if (!any || out < r) out = r;
+    any = true;
+  }
+  return any;
+}
+
+bool SceneObject::drawnLocalBounds(Bounds& out) const {
+  for (auto& c : components_)
+    if (!isRemoved(c.get()) && c->drawnLocalBounds(out)) return true;
+  return false;
+}
+
 }  // namespace bm

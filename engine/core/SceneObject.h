@@ -13,6 +13,7 @@ namespace bm {
 
 class World;
 class Component;
+struct DrawRank;
 
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
  public:
@@ -89,6 +90,15 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   Component* addComponentShared(std::shared_ptr<Component> c) { return attach(std::move(c)); }
   void removeComponent(Component* c);  // detached now, destroyed at the end of the frame
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+  // ---- what it draws (answered by its drawn components, see Component) ----
+  // The frontmost draw rank of this object's own drawn components; false when it draws
+  // nothing itself.
+  bool frontDrawRank(DrawRank& out) const;
+  // The frontmost draw rank over this object and everything below it that is drawn.
+  bool frontDrawRankInHierarchy(DrawRank& out) const;
+  // The picture rectangle of its first component that has one, in its own units.
+  bool drawnLocalBounds(Bounds& out) const;
 
   template <class T>
   T* getComponent() const {

@@ -64,6 +64,9 @@ class Drawable : public Component {
   // count as "Default" and are reported once).
   int sortingLayerIndex() const;
 
+  // Its place in the draw order (layer index, order, creation) while active and enabled.
+  bool drawRank(DrawRank& out) const override;
+
   void onEnable() override;
   void onDisable() override;
 

@@ -4,7 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/UI.h"
+#include "engine/input/PointerRoute.h"
 #include "game/core/GameManager.h"
 #include "game/core/MainScript.h"
 
@@ -93,8 +93,7 @@ void CameraController::onUpdate() {
 }
 
 void CameraController::OnTouchBegin(bm::Vec3 mousePosition) {
-  auto& ui = bm::ui();
-  if (ui.isPointerOverUI() || ui.hasSelection() || stop) return;
+  if (bm::pointerRoute().uiHasPress() || stop) return;
   TouchStartingPosition = mousePosition;
   CameraStartingPostion = obj().position();
   onTouchMove = true;

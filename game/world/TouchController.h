@@ -27,7 +27,8 @@ class TouchController : public bm::Behaviour {
   void onUpdate() override;
 
  private:
-  // The object with the highest sprite order (above 0) under a world position, or nullptr.
+  // The object drawn in front (PointerRoute's rule) among those under a world position with
+  // a sprite ordered above 0, or nullptr.
   bm::SceneObject* gettingtheSelectedObject(bm::Vec3 location);
   int GetHighestSortingOrder(bm::SceneObject* ObjectToCheck);
 
