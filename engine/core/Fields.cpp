@@ -123,6 +123,11 @@ Json FieldCodec<LayerMask>::write(const LayerMask& v) {
   return a;
 }
 
+const FieldWriteContext& FieldWriteContext::paths() {
+  static const FieldWriteContext plain;
+  return plain;
+}
+
 TypeRegistry& TypeRegistry::instance() {
   static TypeRegistry r;
   return r;
