@@ -8,9 +8,11 @@
 //   static inline float reach = 2;
 //   static inline bm::ResetWithEngine reachReset{reach, 2.0f};     // back to 2
 //
-// A static defined in a .cpp file registers the same way at namespace scope there:
+// A static defined in a .cpp file registers the same way at namespace scope there, and
+// state kept behind functions registers its reset function:
 //   std::unique_ptr<Thing> Thing::instance;
 //   static bm::ResetWithEngine thingReset{Thing::instance};
+//   static bm::ResetWithEngine networksReset{&Networks::reset};
 //
 // Engine::reset() first tears the engine down (objects' onDestroy may still touch the
 // statics), then runs every registered reset in registration order. The engine itself
@@ -40,6 +42,8 @@ class ResetWithEngine {
   ResetWithEngine(T& variable, V value) {
     addStaticReset([&variable, value] { variable = value; });
   }
+  // Runs a reset function of the owner's (state kept behind functions).
+  explicit ResetWithEngine(void (*reset)()) { addStaticReset(reset); }
 };
 
 }  // namespace bm
