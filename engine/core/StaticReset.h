@@ -14,6 +14,9 @@
 //   static bm::ResetWithEngine thingReset{Thing::instance};
 //   static bm::ResetWithEngine networksReset{&Networks::reset};
 //
+// tests/game/GameStaticsTest.cpp fails, naming file and field, for a `static inline` field
+// of the game that has no registration beside it.
+//
 // Engine::reset() first tears the engine down (objects' onDestroy may still touch the
 // statics), then runs every registered reset in registration order. The engine itself
 // keeps no statics of this kind; the list is for the game.

@@ -2,6 +2,12 @@
 // touch events' subscribers and the services' instances.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -55,4 +61,28 @@ TEST(GameStaticsTest, EngineResetStartsTheGameAfresh) {
   EXPECT_EQ(BgSoundController::Instance(), nullptr);
   EXPECT_FALSE(CameraController::instance);
   EXPECT_FALSE(TouchController::instance);
+}
+
+// Every static field of the game's classes sits beside its reset registration, so none can
+// be left behind by a fresh engine. A new one without it fails here, naming file and field.
+TEST(GameStaticsTest, EveryStaticFieldOfTheGameIsResetWithTheEngine) {
+  namespace fs = std::filesystem;
+  const std::regex field(R"(static\s+inline\s+(?!constexpr\b)(?!bm::ResetWithEngine\b)[^;(){}=]*?\b(\w+)\s*(=|\{|;))");
+  int checked = 0;
+  for (const auto& e : fs::recursive_directory_iterator(std::string(BM_SOURCE_DIR) + "/game")) {
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+    std::ifstream in(e.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    for (std::sregex_iterator it(s.begin(), s.end(), field), end; it != end; ++it) {
+      const std::string name = (*it)[1];
+      const std::regex reset("ResetWithEngine\\s+\\w+\\s*\\{\\s*&?(\\w+::)*" + name + "\\s*[,}]");
+      EXPECT_TRUE(std::regex_search(s, reset)) << e.path().string() << ": static " << name
+                                               << " has no bm::ResetWithEngine beside it (engine/core/StaticReset.h)";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10) << "the scan found the game's statics";
 }
