@@ -4,7 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -65,22 +66,71 @@ TEST(GameStaticsTest, EngineResetStartsTheGameAfresh) {
 
 // Every static field of the game's classes sits beside its reset registration, so none can
 // be left behind by a fresh engine. A new one without it fails here, naming file and field.
+namespace {
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The field a "static inline" declaration line defines, or "" (functions, constants, the
+// registrations themselves).
+std::string staticFieldOf(const std::string& line) {
+  const size_t at = line.find("static inline ");
+  if (at == std::string::npos || line.find("constexpr") != std::string::npos ||
+      line.find("ResetWithEngine") != std::string::npos)
+    return "";
+  // The declarator ends at the first '=', '{' or ';' outside <...> and (...); a '(' at the
+  // top level before it makes it a function.
+  int depth = 0;
+  size_t stop = std::string::npos;
+  for (size_t i = at; i < line.size() && stop == std::string::npos; ++i) {
+    const char c = line[i];
+    if (c == '<' || c == '(') {
+      if (c == '(' && depth == 0) return "";
+      ++depth;
+    } else if ((c == '>' || c == ')') && depth > 0) {
+      --depth;
+    } else if (depth == 0 && (c == '=' || c == '{' || c == ';')) {
+      stop = i;
+    }
+  }
+  if (stop == std::string::npos) return "";
+  size_t e = stop;
+  while (e > at && !isWordChar(line[e - 1])) --e;
+  size_t b = e;
+  while (b > at && isWordChar(line[b - 1])) --b;
+  return line.substr(b, e - b);
+}
+
+bool registered(const std::vector<std::string>& lines, const std::string& name) {
+  for (const auto& l : lines) {
+    const size_t r = l.find("ResetWithEngine");
+    if (r == std::string::npos) continue;
+    const size_t open = l.find('{', r);
+    if (open == std::string::npos) continue;
+    size_t b = open + 1;
+    while (b < l.size() && (l[b] == ' ' || l[b] == '&')) ++b;
+    size_t e = b;
+    while (e < l.size() && (isWordChar(l[e]) || l[e] == ':')) ++e;
+    std::string target = l.substr(b, e - b);
+    if (const size_t colons = target.rfind("::"); colons != std::string::npos) target = target.substr(colons + 2);
+    if (target == name) return true;
+  }
+  return false;
+}
+}  // namespace
+
 TEST(GameStaticsTest, EveryStaticFieldOfTheGameIsResetWithTheEngine) {
   namespace fs = std::filesystem;
-  const std::regex field(R"(static\s+inline\s+(?!constexpr\b)(?!bm::ResetWithEngine\b)[^;(){}=]*?\b(\w+)\s*(=|\{|;))");
   int checked = 0;
   for (const auto& e : fs::recursive_directory_iterator(std::string(BM_SOURCE_DIR) + "/game")) {
     const std::string ext = e.path().extension().string();
     if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
     std::ifstream in(e.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    for (std::sregex_iterator it(s.begin(), s.end(), field), end; it != end; ++it) {
-      const std::string name = (*it)[1];
-      const std::regex reset("ResetWithEngine\\s+\\w+\\s*\\{\\s*&?(\\w+::)*" + name + "\\s*[,}]");
-      EXPECT_TRUE(std::regex_search(s, reset)) << e.path().string() << ": static " << name
-                                               << " has no bm::ResetWithEngine beside it (engine/core/StaticReset.h)";
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (const auto& l : lines) {
+      const std::string name = staticFieldOf(l);
+      if (name.empty()) continue;
+      EXPECT_TRUE(registered(lines, name)) << e.path().string() << ": static " << name
+                                           << " has no bm::ResetWithEngine beside it (engine/core/StaticReset.h)";
       ++checked;
     }
   }
