@@ -54,45 +54,42 @@ TEST_F(SoundManagerTest, PropLoopsAreIndependent) {
 
 // Every named start/stop pair drives its own channel and no other.
 TEST_F(SoundManagerTest, EachLoopPairDrivesOnlyItsOwnChannel) {
-  using Field = bm::Ref<bm::AudioSource> SoundManager::*;
-  using Start = void (SoundManager::*)(const bm::AudioClipPtr&);
-  using Stop = void (SoundManager::*)();
-  const struct {
-    const char* what;
-    Field channel;
-    Start start;
-    Stop stop;
-  } pairs[] = {
-      {"PlayLoop", &SoundManager::loopSource, &SoundManager::PlayLoop, &SoundManager::StopLoop},
-      {"PlayOtherLoop", &SoundManager::OtherloopSource, &SoundManager::PlayOtherLoop, &SoundManager::StopOtherLoop},
-      {"BatOtherLoop", &SoundManager::batOtherloopSource, &SoundManager::BatOtherLoop, &SoundManager::BatStopOtherLoop},
-      {"FireOtherLoop", &SoundManager::fireOtherloopSource, &SoundManager::FireOtherLoop, &SoundManager::FireStopOtherLoop},
-      {"OwlOtherLoop", &SoundManager::owlOtherloopSource, &SoundManager::OwlOtherLoop, &SoundManager::OwlStopOtherLoop},
-      {"TvOtherLoop", &SoundManager::tvOtherloopSource, &SoundManager::TvOtherLoop, &SoundManager::TvStopOtherLoop},
-      {"WindOtherLoop", &SoundManager::windOtherloopSource, &SoundManager::WindOtherLoop, &SoundManager::WindStopOtherLoop},
-      {"CreepyHandOtherLoop", &SoundManager::CreepyHandOtherloopSource, &SoundManager::CreepyHandOtherLoop,
-       &SoundManager::CreepyHandStopOtherLoop},
+  using Clip = const bm::AudioClipPtr&;
+  struct Pair {
+    std::string what;
+    bm::Ref<bm::AudioSource>* channel;
+    std::function<void(Clip)> start;
+    std::function<void()> stop;
+  };
+  SoundManager& m = *sound;
+  const std::vector<Pair> pairs = {
+      {"PlayLoop", &m.loopSource, [&](Clip c) { m.PlayLoop(c); }, [&] { m.StopLoop(); }},
+      {"PlayOtherLoop", &m.OtherloopSource, [&](Clip c) { m.PlayOtherLoop(c); }, [&] { m.StopOtherLoop(); }},
+      {"BatOtherLoop", &m.batOtherloopSource, [&](Clip c) { m.BatOtherLoop(c); }, [&] { m.BatStopOtherLoop(); }},
+      {"FireOtherLoop", &m.fireOtherloopSource, [&](Clip c) { m.FireOtherLoop(c); }, [&] { m.FireStopOtherLoop(); }},
+      {"OwlOtherLoop", &m.owlOtherloopSource, [&](Clip c) { m.OwlOtherLoop(c); }, [&] { m.OwlStopOtherLoop(); }},
+      {"TvOtherLoop", &m.tvOtherloopSource, [&](Clip c) { m.TvOtherLoop(c); }, [&] { m.TvStopOtherLoop(); }},
+      {"WindOtherLoop", &m.windOtherloopSource, [&](Clip c) { m.WindOtherLoop(c); }, [&] { m.WindStopOtherLoop(); }},
+      {"CreepyHandOtherLoop", &m.CreepyHandOtherloopSource, [&](Clip c) { m.CreepyHandOtherLoop(c); },
+       [&] { m.CreepyHandStopOtherLoop(); }},
   };
   for (auto& p : pairs) {
-    if (!(sound->*p.channel)) {
-      auto* src = sound->obj().addComponent<bm::AudioSource>();
+    if (!*p.channel) {
+      auto* src = m.obj().addComponent<bm::AudioSource>();
       src->loop = true;
       src->playOnAwake = false;
-      sound->*p.channel = src;
+      *p.channel = src;
     }
   }
   for (auto& p : pairs) {
     SCOPED_TRACE(p.what);
-    auto clip = makeClip(std::string("loop_") + p.what, 3);
-    (sound->*p.start)(clip);
-    for (auto& other : pairs) {
-      bm::AudioSource* s = (sound->*other.channel).get();
-      EXPECT_EQ(s->isPlaying(), &other == &p) << other.what;
-    }
-    EXPECT_EQ((sound->*p.channel)->clip, clip);
-    (sound->*p.stop)();
-    EXPECT_FALSE((sound->*p.channel)->isPlaying());
-    EXPECT_FALSE((sound->*p.channel)->clip);
+    const bm::AudioClipPtr clip = makeClip("loop_" + p.what, 3);
+    p.start(clip);
+    for (auto& other : pairs) EXPECT_EQ((*other.channel)->isPlaying(), &other == &p) << other.what;
+    EXPECT_EQ((*p.channel)->clip, clip);
+    p.stop();
+    EXPECT_FALSE((*p.channel)->isPlaying());
+    EXPECT_FALSE((*p.channel)->clip);
   }
 }
 
