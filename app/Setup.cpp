@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/DataFolders.h"
 #include "engine/EngineTypes.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
@@ -20,8 +21,8 @@
 
 namespace bm {
 
-std::string defaultContentDir() { return BM_SOURCE_CONTENT_DIR; }
-std::string defaultGeneratedDir() { return BM_GENERATED_CONTENT_DIR; }
+std::string defaultContentDir() { return findDataFolders().content; }
+std::string defaultGeneratedDir() { return findDataFolders().generated; }
 
 void setupEngine(const SetupOptions& o) {
   static bool registered = false;
