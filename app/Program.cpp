@@ -25,7 +25,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/ContentCheck.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/GameStatics.h"
 
 namespace bm {
 namespace {
@@ -42,6 +41,7 @@ const char* kUsage =
     "           [--max-frame-ms MS] [--max-load-ms MS]          random play with invariant checks\n"
     "  boomanor --version | --help\n"
     "common: --content DIR --generated DIR --data DIR --log debug|info|warning|error\n"
+    "        --verbose (the game's diagnostic lines too: the same as --log debug)\n"
     "        --ads none|demo (none: every advert request fails; demo: our own sample adverts)\n"
     "--fullscreen fills the screen, --window (the default) does not; --mute plays no sound this\n"
     "run and leaves the sound setting alone. Settings live in $XDG_CONFIG_HOME/boomanor\n"
@@ -92,6 +92,7 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
     else if (k == "--window") a.fullscreen = false;  // the last of the two wins
     else if (k == "--mute") a.mute = true;
     else if (k == "--headless") a.headless = true;
+    else if (k == "--verbose") Log::setLevel(LogLevel::Debug);
     else if (k == "--check") {
       a.check = true;
       if (i + 1 < v.size() && v[i + 1].rfind("--", 0) != 0) a.checkDir = v[++i];
@@ -141,21 +142,6 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
 
 // A run that was killed never removed its throw-away data folder: take away those whose
 // program is gone, so killed runs do not pile up in the temporary folder.
-void removeStaleHeadlessFolders(const std::filesystem::path& tmp) {
-  const std::string prefix = "boomanor-headless-";
-  std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator(tmp, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    long long pid = 0;
-    if (!parseLong(name.substr(prefix.size()), 1, INT32_MAX, pid) || pid == ::getpid()) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
-    std::error_code rm;
-    std::filesystem::remove_all(it->path(), rm);
-  }
-}
-
 }  // namespace
 
 int runProgram(int argc, char** argv) {
@@ -185,19 +171,10 @@ int runProgram(int argc, char** argv) {
     return errors == 0 ? 0 : 1;
   }
   if (a.headless) {
-    a.setup.headless = true;
-    bool tempData = false;
-    if (a.setup.dataDir.empty()) {
-      tempData = true;
-      // A headless run never touches the player's own settings.
-      std::error_code ec;
-      const auto tmp = std::filesystem::temp_directory_path(ec);
-      removeStaleHeadlessFolders(tmp);
-      const auto dir = tmp / ("boomanor-headless-" + std::to_string(::getpid()));
-      std::filesystem::create_directories(dir, ec);
-      a.setup.dataDir = dir.string();
-    }
-    setupEngine(a.setup);
+    // A headless run never touches the player's own settings: without --data they go to a
+    // throw-away folder that ends with the run.
+    HeadlessSession run(a.setup, a.monkey > 0 ? "monkey" : "headless");
+    if (!run.ok()) return 1;
     if (a.monkey > 0) {
       MonkeyOptions m;
       m.events = static_cast<long>(a.monkey);
@@ -215,10 +192,6 @@ int runProgram(int argc, char** argv) {
                 << r.sceneLoads << " scene loads, " << r.idleStretches << " idle stretches, " << r.seconds << " s, worst frame " << r.worstFrameSeconds * 1000
                 << " ms: " << (r.failed ? "FAILED" : "ok") << "\n";
       if (r.failed) std::cout << r.failure << "replay: " << r.replayPath << "\n";
-      Engine::reset();
-      game::resetGameStatics();
-      std::error_code ec;
-      if (tempData) std::filesystem::remove_all(a.setup.dataDir, ec);
       return r.failed ? 1 : 0;
     }
     a.h.scene = a.scene;
@@ -226,14 +199,7 @@ int runProgram(int argc, char** argv) {
     a.h.limits.maxFrameSeconds = static_cast<double>(a.maxFrameMs) / 1000.0;
     a.h.limits.maxLoadSeconds = static_cast<double>(a.maxLoadMs) / 1000.0;
     a.h.seed = a.setup.seed >= 0 ? static_cast<uint64_t>(a.setup.seed) : 0;
-    const int code = runHeadless(a.h, std::cout);
-    Engine::reset();
-    game::resetGameStatics();
-    if (tempData) {
-      std::error_code ec;
-      std::filesystem::remove_all(a.setup.dataDir, ec);
-    }
-    return code;
+    return runHeadless(a.h, std::cout);
   }
   setupEngine(a.setup);
   renderer().debugOverlay().setFlagsProvider([] { return gameFlags().dump(1); });

@@ -1,13 +1,22 @@
 // Start-up shared by every way of running the game.
 #include "app/Setup.h"
 
-#include "app/DataFolders.h"
+#include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
+#include "app/DataFolders.h"
 #include "engine/EngineTypes.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/settings/Settings.h"
 #include "game/GameTypes.h"
@@ -41,6 +50,78 @@ void setupEngine(const SetupOptions& o) {
   game::AdNetworkKind ads = game::AdNetworkKind::None;
   game::parseAdNetworkKind(o.ads, ads);
   game::AdNetworks::use(ads);
+}
+
+namespace {
+// A folder only this run can use: mkdtemp makes it new, with a name nobody could guess or
+// have planted (the temporary folder is shared with every other user).
+// A killed run never removed its folder: folders named for a process that has ended
+// ("boomanor-LABEL-PID" or "boomanor-LABEL-PID-XXXXXX") go before a new one is made; those of
+// runs still going stay.
+void removeFoldersOfEndedRuns(const std::filesystem::path& base) {
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(base, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("boomanor-", 0) != 0 || !it->is_directory()) continue;
+    // The first part made only of digits is the process id.
+    long long pid = -1;
+    size_t at = 9;
+    while (at < name.size()) {
+      const size_t end = std::min(name.find('-', at), name.size());
+      const std::string part = name.substr(at, end - at);
+      if (!part.empty() && part.size() < 10 &&
+          std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        pid = std::stoll(part);
+        break;
+      }
+      at = end + 1;
+    }
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
+    std::error_code rm;
+    std::filesystem::remove_all(it->path(), rm);
+  }
+}
+
+std::string makeThrowAwayFolder(const std::string& label) {
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) return {};
+  removeFoldersOfEndedRuns(base);
+  std::string safe;
+  for (char c : label) safe += std::isalpha(static_cast<unsigned char>(c)) ? c : '-';
+  std::string pattern = (base / ("boomanor-" + safe + "-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (!::mkdtemp(buf.data())) return {};
+  return std::string(buf.data());
+}
+}  // namespace
+
+HeadlessSession::HeadlessSession(SetupOptions o, const std::string& label) {
+  // Whatever ran before (another test, an earlier run) is gone before this one starts.
+  Engine::reset();
+  o.headless = true;
+  if (o.dataDir.empty()) {
+    o.dataDir = makeThrowAwayFolder(label);
+    ownsDataDir_ = !o.dataDir.empty();
+    if (!ownsDataDir_) {
+      logError("headless run: no temporary folder for its settings could be made");
+      return;
+    }
+  }
+  dataDir_ = o.dataDir;
+  setupEngine(o);
+  ok_ = true;
+}
+
+HeadlessSession::~HeadlessSession() {
+  Engine::reset();
+  if (ownsDataDir_) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
 }
 
 }  // namespace bm

@@ -21,4 +21,31 @@ std::string defaultGeneratedDir();
 // Registers types (once) and configures the services of a fresh engine.
 void setupEngine(const SetupOptions& o);
 
+// One headless run of the engine, from start to end, for the program and for every test that
+// plays real content: a fresh engine set up with `o` (headless), its settings in a throw-away
+// folder of its own unless `o.dataDir` names one, and on the way out the engine torn down
+// (which resets the game's statics too) and the throw-away folder removed.
+//
+//   HeadlessSession run(options, "monkey");
+//   ... scenes().loadSceneNow(...), Engine::get().frame(...) ...
+//   // the destructor ends the run
+class HeadlessSession {
+ public:
+  explicit HeadlessSession(SetupOptions o, const std::string& label = "run");
+  ~HeadlessSession();
+  HeadlessSession(const HeadlessSession&) = delete;
+  HeadlessSession& operator=(const HeadlessSession&) = delete;
+
+  // The settings folder of this run (the throw-away one, or the one given).
+  const std::string& dataDir() const { return dataDir_; }
+  // False when no throw-away folder could be made: then nothing is set up (a headless run
+  // never falls back to the player's own settings) and the run must not go on.
+  bool ok() const { return ok_; }
+
+ private:
+  std::string dataDir_;
+  bool ownsDataDir_ = false;
+  bool ok_ = false;
+};
+
 }  // namespace bm

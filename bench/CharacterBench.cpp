@@ -18,7 +18,6 @@
 #include "engine/scene/SceneManager.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
-#include "game/core/GameStatics.h"
 #include "game/world/ItemMover.h"
 
 namespace {
@@ -51,7 +50,7 @@ void BM_BedroomFrameWithCharactersOut(benchmark::State& state) {
   Log::setLevel(LogLevel::Off);
   const fs::path data = fs::temp_directory_path() / ("boomanor-bench-" + std::to_string(::getpid()));
   fs::create_directories(data);
-  game::resetGameStatics();
+  bm::Engine::reset();
   SetupOptions o;
   o.dataDir = data.string();
   o.headless = true;
@@ -100,7 +99,6 @@ void BM_BedroomFrameWithCharactersOut(benchmark::State& state) {
   in.touchUp(0, start);
   frames(10);
   Engine::reset();
-  game::resetGameStatics();
   std::error_code ec;
   fs::remove_all(data, ec);
   Log::setLevel(LogLevel::Info);

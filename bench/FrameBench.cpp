@@ -26,7 +26,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
-#include "game/core/GameStatics.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
 
@@ -45,7 +44,6 @@ class Bedroom {
  public:
   Bedroom() : data_(std::filesystem::temp_directory_path() / ("bm-framebench-" + std::to_string(::getpid()))) {
     Engine::reset();
-    game::resetGameStatics();
     std::filesystem::create_directories(data_);
     SetupOptions s;
     s.dataDir = data_.string();
@@ -59,7 +57,6 @@ class Bedroom {
   }
   ~Bedroom() {
     Engine::reset();
-    game::resetGameStatics();
     std::error_code ec;
     std::filesystem::remove_all(data_, ec);
   }
@@ -121,7 +118,6 @@ Sprite benchSprite(float w, float h) {
 // and fro on its own position tween (out-quad, yo-yo, forever).
 void buildCrowd(int n, bool swing) {
   Engine::reset();
-  game::resetGameStatics();
   Log::setLevel(LogLevel::Off);  // bench sprites have no image files
   World& w = world();
   w.beginBatch();
@@ -155,7 +151,6 @@ void buildCrowd(int n, bool swing) {
 
 void doneWithCrowd() {
   Engine::reset();
-  game::resetGameStatics();
   Log::setLevel(LogLevel::Info);
 }
 

@@ -17,7 +17,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/core/GameStatics.h"
 #include "game/core/MainScript.h"
 #include "game/core/SoundManager.h"
 #include "game/world/CameraController.h"
@@ -84,13 +83,12 @@ Interactable* makeItem(Vec3 pos, int order, Vec2 size = {1, 1}) {
 }
 
 void quiet() {
-  game::resetGameStatics();
+  bm::Engine::reset();
   Log::setLevel(LogLevel::Off);  // bench sprites have no image files
 }
 
 void done() {
   Engine::reset();
-  game::resetGameStatics();
   Log::setLevel(LogLevel::Info);
 }
 

@@ -6,13 +6,15 @@
 #include "engine/camera/Camera.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SceneTemplate.h"
 #include "engine/ui/UI.h"
 
 namespace bm {
 
 void registerEngineTypes() {
-  // The scene area names no component; its asset kinds ("sprite", "template") come with
-  // the Assets service itself.
+  // The scene area names no component, only its asset kind ("template"); "sprite" comes
+  // with the Assets service itself.
+  registerSceneTypes();
   registerPhysicsTypes();
   registerCameraTypes();
   registerRenderTypes();

@@ -4,7 +4,6 @@
 #include "engine/assets/SpriteAsset.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileIO.h"
-#include "engine/scene/SceneTemplate.h"
 
 namespace bm {
 
@@ -26,7 +25,6 @@ void Assets::registerDefaultKind(std::string kind, Loader loader) {
 
 Assets::Assets() {
   kinds_["sprite"] = loadSpriteAsset;
-  kinds_["template"] = loadSceneTemplate;
   for (auto& [kind, loader] : defaultKinds()) kinds_[kind] = loader;
 }
 

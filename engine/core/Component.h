@@ -22,9 +22,24 @@
 namespace bm {
 
 struct TypeInfo;
+struct Bounds;
 template <class T>
 class Fields;  // field declarations, see Fields.h
 class Collider;
+
+// Where a drawn component stands in the renderer's draw order: sorting layer index first,
+// then sortingOrder, then creation (later drawn on top). Greater is drawn in front. The one
+// rule for "on top" wherever the pointer asks (see docs/input-route.md).
+struct DrawRank {
+  int layer = 0;
+  int order = 0;
+  uint64_t created = 0;
+  bool operator<(const DrawRank& o) const {
+    if (layer != o.layer) return layer < o.layer;
+    if (order != o.order) return order < o.order;
+    return created < o.created;
+  }
+};
 
 class Component : public std::enable_shared_from_this<Component> {
  public:
@@ -51,6 +66,13 @@ class Component : public std::enable_shared_from_this<Component> {
 
   // True for behaviours: the world calls the hooks below on them.
   virtual bool isBehaviour() const { return false; }
+
+  // ---- what it draws, for the layers below drawing (drawn components answer) ----
+  // Its place in the draw order while it is drawn; false when it draws nothing.
+  virtual bool drawRank(DrawRank&) const { return false; }
+  // The rectangle it draws, in its object's own units (a box collider sizes itself by it);
+  // false when it has no picture.
+  virtual bool drawnLocalBounds(Bounds&) const { return false; }
 
   // ---- hooks ----
   virtual void onCreate() {}

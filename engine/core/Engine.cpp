@@ -1,6 +1,8 @@
 // The engine entry point and the frame order (documented in Engine.h).
 #include "engine/core/Engine.h"
 
+#include "engine/core/StaticReset.h"
+
 namespace bm {
 namespace {
 std::unique_ptr<Engine>& holder() {
@@ -15,7 +17,11 @@ Engine& Engine::get() {
   return *h;
 }
 
-void Engine::reset() { holder().reset(); }
+void Engine::reset() {
+  holder().reset();
+  // After the teardown: a behaviour's onDestroy may still clear a lock on its way out.
+  runStaticResets();
+}
 
 Engine::~Engine() {
   // Objects go first: their components may still talk to services while they are torn down.

@@ -2,20 +2,34 @@
 // (input, physics, tweens, routines, audio, drawing, ...). Services are made on first use,
 // so a test that needs only physics builds only physics.
 //
-// Order of one frame (Engine::frame), the single place where it is defined:
-//   1. time advances (real or fixed step; scaled by the time scale)
-//   2. BeginFrame   input: platform or injected events become this frame's touch state
-//   3. onStart      of behaviours that have not started yet (creation order)
-//   4. Physics      collider transforms are synced, contacts (enter/stay/exit) and
-//                   pointer press/drag/release notifications on colliders are delivered
-//   5. onUpdate     of every active, enabled behaviour (creation order)
-//   6. Routines     delayed routines and delayed calls whose wait is over resume
-//   7. Tweens       tweens advance; start and completion callbacks run
-//   8. Animation    animation players advance; clip events call their operations
+// Order of one frame (Engine::frame), the single place where it is defined. Within a phase,
+// services act in ServiceSlot order (below); behaviours in creation order.
+//   1. time        advances (real or fixed step; scaled by the time scale)
+//   2. BeginFrame  Input: fed or replayed events become this frame's touches and back key
+//                  Audio: the sound backend moves on by the real frame time
+//                  UI: button bounces (real time), layout of every active canvas, the
+//                      primary pointer pressed onto buttons; reports to the PointerRoute
+//                  PointerRoute: decides whether the UI has the press that just went down
+//                  Render: after a scene was built, preloads every image it names (once)
+//   3. onStart     of behaviours that have not started yet
+//   4. Physics     Physics: collider shapes follow their objects; while game time runs,
+//                  contacts (exits, enters, stays); then press / drag / release
+//                  notifications on the collider drawn in front under the pointer, unless
+//                  the UI has the press
+//   5. onUpdate    of every active, enabled behaviour (the touch broadcast, polling behaviours)
+//   6. Routines    Routines: delayed routines and delayed calls whose wait is over resume
+//   7. Tweens      Tweens: advance in scaled time; start and completion callbacks run
+//   8. Animation   Animation: animation players advance, clip events call their operations;
+//                  Render: particle effects advance
 //   9. onLateUpdate
-//  10. Render       UI layout and drawing (nothing when headless without a screenshot)
-//  11. end of frame objects destroyed this frame go (onDisable, onDestroy); then
-//                   EndFrame: a requested scene load happens here
+//  10. Render      Render: with a window, the world sorted and drawn, then the overlays (the
+//                  UI lays out again and draws, the debug overlay); headless, nothing
+//  11. end         objects destroyed this frame go (onDisable, onDestroy); then EndFrame:
+//                  Routines: finished routines are freed
+//                  Scenes: a requested scene load happens (the old scene goes, services hear
+//                  onSceneUnloaded, the new one is built), or a background load moves on
+// Settings, Device, Assets and Camera (the screen) act in no phase: they answer when asked.
+// docs/services.md lists every service with its accessor.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -30,7 +44,8 @@ enum class Phase { BeginFrame, Physics, Routines, Tweens, Animation, Render, End
 
 // Slots fix the order in which services see each phase.
 enum class ServiceSlot : int {
-  Settings, Device, Assets, Input, Camera, Physics, Routines, Tweens, Audio, Animation, UI, Render, Scenes, Count
+  Settings, Device, Assets, Input, Camera, Physics, Routines, Tweens, Audio, Animation, UI, PointerRoute, Render, Scenes,
+  Count
 };
 
 class Service {
@@ -44,7 +59,8 @@ class Service {
 class Engine {
  public:
   static Engine& get();
-  // Tears the engine down and makes a fresh one (tests; the program at exit).
+  // Tears the engine down and makes a fresh one (tests; the program at exit), then puts every
+  // static registered with ResetWithEngine back to its start value (StaticReset.h).
   static void reset();
 
   World& world() { return world_; }

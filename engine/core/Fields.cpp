@@ -171,6 +171,11 @@ Json FieldCodec<LayerMask>::write(const LayerMask& v) {
   return a;
 }
 
+const FieldWriteContext& FieldWriteContext::paths() {
+  static const FieldWriteContext plain;
+  return plain;
+}
+
 TypeRegistry& TypeRegistry::instance() {
   static TypeRegistry r;
   return r;

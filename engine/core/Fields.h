@@ -46,9 +46,32 @@ class FieldContext {
   virtual void error(const std::string& message) = 0;
 };
 
+// What a field writer needs from whoever is writing: how to name an object a reference
+// points at. By default its path in the world; a copy of a live tree names the objects inside
+// the tree by keys of its own, so the originals are never touched while it writes.
+class FieldWriteContext {
+ public:
+  virtual ~FieldWriteContext() = default;
+  virtual std::string objectName(const SceneObject& o) const { return o.path(); }
+  // The plain context: paths in the world.
+  static const FieldWriteContext& paths();
+};
+
 // ---- codecs: one per member type ----
+// A codec has read(v, json, context) and write(v); codecs of references (and of lists that
+// may hold them) also have write(v, writeContext), which writers use when it exists.
 template <class T, class = void>
 struct FieldCodec;
+
+namespace detail {
+template <class T>
+Json writeValue(const T& v, const FieldWriteContext& ctx) {
+  if constexpr (requires { FieldCodec<T>::write(v, ctx); })
+    return FieldCodec<T>::write(v, ctx);
+  else
+    return FieldCodec<T>::write(v);
+}
+}  // namespace detail
 
 namespace detail {
 inline bool isNumber(const Json& j) { return j.is_number(); }
@@ -155,7 +178,8 @@ struct FieldCodec<ObjectRef> {
     v = ObjectRef(o);
     return true;
   }
-  static Json write(const ObjectRef& v) { return v ? Json(v->path()) : Json(nullptr); }
+  static Json write(const ObjectRef& v) { return write(v, FieldWriteContext::paths()); }
+  static Json write(const ObjectRef& v, const FieldWriteContext& ctx) { return v ? Json(ctx.objectName(*v.get())) : Json(nullptr); }
 };
 
 std::string typeNameOf(const std::type_info& t);  // registered name, or the C++ name
@@ -173,7 +197,10 @@ struct FieldCodec<Ref<T>> {
     v = Ref<T>(comp);
     return true;
   }
-  static Json write(const Ref<T>& v) { return v ? Json(v->object()->path()) : Json(nullptr); }
+  static Json write(const Ref<T>& v) { return write(v, FieldWriteContext::paths()); }
+  static Json write(const Ref<T>& v, const FieldWriteContext& ctx) {
+    return v ? Json(ctx.objectName(*v->object())) : Json(nullptr);
+  }
 };
 
 // Assets: shared, read-only, named in files by their content name ("cup", "pick_pop").
@@ -222,9 +249,10 @@ struct FieldCodec<std::vector<T>> {
     if (ok) v = std::move(out);
     return ok;
   }
-  static Json write(const std::vector<T>& v) {
+  static Json write(const std::vector<T>& v) { return write(v, FieldWriteContext::paths()); }
+  static Json write(const std::vector<T>& v, const FieldWriteContext& ctx) {
     Json a = Json::array();
-    for (auto& e : v) a.push_back(FieldCodec<T>::write(e));
+    for (auto& e : v) a.push_back(detail::writeValue(e, ctx));
     return a;
   }
 };
@@ -234,7 +262,9 @@ struct FieldDecl {
   std::string name;
   std::string kind;
   std::function<bool(Component&, const Json&, FieldContext&)> read;
-  std::function<Json(const Component&)> write;
+  std::function<Json(const Component&, const FieldWriteContext&)> writeIn;
+  // The field's value as a file would hold it; references named by the context.
+  Json write(const Component& c, const FieldWriteContext& ctx = FieldWriteContext::paths()) const { return writeIn(c, ctx); }
 };
 
 // An operation that content may call by name (button clicks, animation events).
@@ -273,7 +303,9 @@ class Fields {
         [member](Component& c, const Json& j, FieldContext& ctx) {
           return FieldCodec<M>::read(static_cast<C&>(c).*member, j, ctx);
         },
-        [member](const Component& c) { return FieldCodec<M>::write(static_cast<const C&>(c).*member); }});
+        [member](const Component& c, const FieldWriteContext& w) {
+          return detail::writeValue(static_cast<const C&>(c).*member, w);
+        }});
     return *this;
   }
   // A field with its own accessors (engine components whose state sits behind setters).
@@ -287,7 +319,7 @@ class Fields {
           set(static_cast<C&>(c), v);
           return true;
         },
-        [get](const Component& c) { return FieldCodec<M>::write(get(static_cast<const C&>(c))); }});
+        [get](const Component& c, const FieldWriteContext& w) { return detail::writeValue(get(static_cast<const C&>(c)), w); }});
     return *this;
   }
   template <class Owner>

@@ -1,4 +1,5 @@
-// The log: levelled lines to stderr. Game diagnostic lines go through logInfo.
+// The log: levelled lines to stderr. The game's diagnostic lines ("Ground here" and the like)
+// go through logDebug: quiet by default, printed with the program's --verbose.
 #pragma once
 #include <functional>
 #include <string>

@@ -2,6 +2,7 @@
 #include "engine/core/SceneObject.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace bm {
@@ -87,8 +88,16 @@ bool SceneObject::isAncestorOf(const SceneObject* o) const {
 
 bool SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
   if (newParent == parent_) return true;
-  if (newParent == this || isAncestorOf(newParent)) return false;
-  if (newParent && &newParent->world() != world_) return false;
+  // Refused moves leave the tree as it was and say why: a refusal is easy to miss otherwise.
+  if (newParent == this || isAncestorOf(newParent)) {
+    logDebug("SceneObject: " + path() + " stays where it is: under " + newParent->path() +
+             " it would be its own ancestor");
+    return false;
+  }
+  if (newParent && &newParent->world() != world_) {
+    logDebug("SceneObject: " + path() + " stays where it is: " + newParent->path() + " is in another world");
+    return false;
+  }
   const Vec3 wp = position();
   const Quat wr = rotation();
   const Vec3 ws = lossyScale();
@@ -189,6 +198,34 @@ void SceneObject::removeComponent(Component* c) {
       break;
     }
   world_->listsDirty_ = true;
+}
+
+bool SceneObject::frontDrawRank(DrawRank& out) const {
+  bool any = false;
+  for (auto& c : components_) {
+    DrawRank r;
+    if (isRemoved(c.get()) || !c->drawRank(r)) continue;
+    if (!any || out < r) out = r;
+    any = true;
+  }
+  return any;
+}
+
+bool SceneObject::frontDrawRankInHierarchy(DrawRank& out) const {
+  bool any = frontDrawRank(out);
+  for (auto* ch : children_) {
+    DrawRank r;
+    if (!ch->frontDrawRankInHierarchy(r)) continue;
+    if (!any || out < r) out = r;
+    any = true;
+  }
+  return any;
+}
+
+bool SceneObject::drawnLocalBounds(Bounds& out) const {
+  for (auto& c : components_)
+    if (!isRemoved(c.get()) && c->drawnLocalBounds(out)) return true;
+  return false;
 }
 
 }  // namespace bm

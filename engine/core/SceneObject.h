@@ -13,6 +13,7 @@ namespace bm {
 
 class World;
 class Component;
+struct DrawRank;
 // Makes a component of type T (see Component.h).
 template <class T, class... A>
 std::shared_ptr<T> makeComponent(A&&... args);
@@ -73,7 +74,8 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   SceneObject* child(int i) const;
   int siblingIndex() const;
   // Reparent; by default the world transform is kept. nullptr makes a root.
-  // Refused (returns false) if it would make the object its own ancestor.
+  // Refused (returns false, with a debug line saying why) if it would make the object its
+  // own ancestor or the new parent is in another world.
   bool setParent(SceneObject* newParent, bool keepWorld = true);
   // Moves every child, in order and with its local transform, under `newParent` (nullptr:
   // they become roots). One pass over the list: a loader's holder of a million objects
@@ -95,6 +97,15 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   Component* addComponentShared(std::shared_ptr<Component> c) { return attach(std::move(c)); }
   void removeComponent(Component* c);  // detached now, destroyed at the end of the frame
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+  // ---- what it draws (answered by its drawn components, see Component) ----
+  // The frontmost draw rank of this object's own drawn components; false when it draws
+  // nothing itself.
+  bool frontDrawRank(DrawRank& out) const;
+  // The frontmost draw rank over this object and everything below it that is drawn.
+  bool frontDrawRankInHierarchy(DrawRank& out) const;
+  // The picture rectangle of its first component that has one, in its own units.
+  bool drawnLocalBounds(Bounds& out) const;
 
   template <class T>
   T* getComponent() const {

@@ -7,7 +7,6 @@
 #include "engine/core/Fields.h"
 #include "engine/physics/ColliderShapes.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/SpriteRenderer.h"
 
 namespace bm {
 
@@ -192,9 +191,8 @@ void BoxCollider2D::onCreate() {
 }
 
 bool BoxCollider2D::adoptSpriteBounds() const {
-  const auto* sr = getComponent<SpriteRenderer>();
-  if (!sr || !sr->sprite) return false;
-  const Bounds lb = sr->localBounds();
+  Bounds lb;
+  if (!obj().drawnLocalBounds(lb)) return false;
   // The box is the sprite's outline: taking it is part of reading the collider's fields.
   auto* self = const_cast<BoxCollider2D*>(this);
   self->size = {lb.size().x, lb.size().y};
@@ -205,8 +203,8 @@ bool BoxCollider2D::adoptSpriteBounds() const {
 bool BoxCollider2D::fieldsAsBuilt() const {
   // Left unset, the box waits for a sprite to take its size from.
   if (size == Vec2{}) {
-    const auto* sr = getComponent<SpriteRenderer>();
-    if (sr && sr->sprite) return false;
+    Bounds picture;
+    if (obj().drawnLocalBounds(picture)) return false;
   }
   return size == shapes().builtSize && Collider::fieldsAsBuilt();
 }

@@ -11,10 +11,10 @@
 #include "engine/core/Fields.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/PointerRoute.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderShapes.h"
 #include "engine/physics/IKChain.h"
-#include "engine/ui/UI.h"
 
 namespace bm {
 
@@ -241,10 +241,11 @@ Collider* Physics::topmostAt(Vec2 point, LayerMask mask) {
   for (Collider* c : overlapPointAll(point, mask)) {
     if (!best) {
       best = c;
-      continue;
+    } else if (c->object() == best->object()) {
+      if (c->id() > best->id()) best = c;  // one object, two colliders: the newer, as always
+    } else if (PointerRoute::drawnInFront(*c->object(), *best->object())) {
+      best = c;
     }
-    const float z = c->shapes().z, bz = best->shapes().z;
-    if (z < bz || (z == bz && c->id() > best->id())) best = c;
   }
   return best;
 }
@@ -499,9 +500,9 @@ void Physics::pointerPass() {
   };
   if (in->pointerDown()) {
     pressed_.reset();
-    const UI* ui = Engine::get().findService<UI>();
+    const PointerRoute* route = Engine::get().findService<PointerRoute>();
     Camera* cam = Camera::main();
-    if (!(ui && ui->isPointerOverUI()) && cam) {
+    if (!(route && route->uiHasPress()) && cam) {
       const Vec2 px = in->pointerPosition();
       const Vec3 w = cam->screenToWorld(Vec3(px.x, px.y, 0));
       if (Collider* c = topmostAt(w.xy())) {

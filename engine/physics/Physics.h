@@ -10,8 +10,10 @@
 //               pairs go by (lower creation id, higher creation id); each contact goes to
 //               the first collider's object's behaviours, then to the second's; stays go
 //               only to behaviours whose type answers them (see Component::hearsTriggerStay)
-//   pointer     the collider under the pointer with the lowest world z wins, then the
-//               newest (highest creation id); "Ignore Raycast" colliders are skipped
+//   pointer     the collider under the pointer whose object is drawn in front wins
+//               (PointerRoute::drawnInFront: the renderer's order; objects that draw
+//               nothing behind, the newest first); "Ignore Raycast" colliders are skipped;
+//               a press the UI has (PointerRoute::uiHasPress) reaches no collider
 // Triggers are found by queries. Disabled colliders, colliders of inactive objects and of
 // objects being destroyed are not.
 #pragma once

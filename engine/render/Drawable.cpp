@@ -36,6 +36,12 @@ void Drawable::onDisable() {
   if (registry_) registry_->removeDrawable(this);
 }
 
+bool Drawable::drawRank(DrawRank& out) const {
+  if (!isActiveAndEnabled()) return false;
+  out = DrawRank{sortingLayerIndex(), sortingOrder, id()};
+  return true;
+}
+
 int Drawable::sortingLayerIndex() const {
   Renderer& r = registry_ ? *registry_ : renderer();
   const SortingLayers& layers = r.sortingLayers();

@@ -66,6 +66,9 @@ class Drawable : public Component, public SpriteUser {
   // count as "Default" and are reported once).
   int sortingLayerIndex() const;
 
+  // Its place in the draw order (layer index, order, creation) while active and enabled.
+  bool drawRank(DrawRank& out) const override;
+
   void onEnable() override;
   void onDisable() override;
 

@@ -45,6 +45,12 @@ Bounds SpriteRenderer::localBounds() const {
   return Bounds{Vec3{(mn.x + mx.x) * 0.5f, (mn.y + mx.y) * 0.5f, 0}, Vec3{(mx.x - mn.x) * 0.5f, (mx.y - mn.y) * 0.5f, 0}};
 }
 
+bool SpriteRenderer::drawnLocalBounds(Bounds& out) const {
+  if (!sprite) return false;
+  out = localBounds();
+  return true;
+}
+
 Bounds SpriteRenderer::bounds() const {
   const Mat4& m = object()->localToWorld();
   Vec2 mn, mx;

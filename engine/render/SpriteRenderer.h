@@ -29,6 +29,8 @@ class SpriteRenderer : public Drawable {
   Bounds localBounds() const;
   // The drawn rectangle in object units: min and max corners. False without a sprite.
   bool localRect(Vec2& min, Vec2& max) const;
+  // localBounds(), when there is a sprite.
+  bool drawnLocalBounds(Bounds& out) const override;
 
   bool buildMesh(Mesh& out) const override;
   const SpriteAsset* textureSprite() const override { return sprite.get(); }

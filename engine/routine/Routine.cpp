@@ -126,6 +126,10 @@ RoutineId Routines::start(Component* owner, Routine r) {
   entry->id = nextId_++;
   if (!ownerAlive(*entry)) {
     // Removed, destroyed, or never attached to an object: nothing may run for it.
+    const char* why = owner->isRemoved()              ? "its component was removed"
+                      : !owner->object()              ? "its component is on no object"
+                                                      : "its object is being destroyed";
+    logDebug("Routines: a routine of " + describeOwner(entry->owner) + " not started: " + why);
     h.destroy();
     return {};
   }

@@ -485,9 +485,27 @@ void SceneBuild::planOverrides(const Use& u, int node) {
 // ---------------------------------------------------------------- copies
 
 namespace {
-Json writeTree(SceneObject& o, bool isRoot, bool keepLocal, const std::vector<std::string>& realNames, size_t& index) {
+// Objects of the copied tree are named by their place in it ("\x1f" and its index), which
+// no authored path can be; others by their path. Siblings that share a name stay apart, so
+// each reference finds its own copy, and the originals are never renamed.
+class CopyNames : public FieldWriteContext {
+ public:
+  explicit CopyNames(const std::vector<SceneObject*>& tree) {
+    for (size_t i = 0; i < tree.size(); ++i) keys_[tree[i]] = key(i);
+  }
+  static std::string key(size_t i) { return std::string(1, '\x1f').append(std::to_string(i)); }
+  std::string objectName(const SceneObject& o) const override {
+    auto it = keys_.find(&o);
+    return it != keys_.end() ? it->second : o.path();
+  }
+
+ private:
+  std::unordered_map<const SceneObject*, std::string> keys_;
+};
+
+Json writeTree(SceneObject& o, bool isRoot, bool keepLocal, const FieldWriteContext& names) {
   Json j = Json::object();
-  j["name"] = realNames[index++];
+  j["name"] = o.name();
   j["tag"] = o.tag();
   j["layer"] = o.layer();
   j["active"] = o.activeSelf();
@@ -509,13 +527,13 @@ Json writeTree(SceneObject& o, bool isRoot, bool keepLocal, const std::vector<st
     Json cj = Json::object();
     cj["type"] = t->name;
     if (!c->enabled()) cj["enabled"] = false;
-    for (auto& f : t->fields) cj[f.name] = f.write(*c);
+    for (auto& f : t->fields) cj[f.name] = f.write(*c, names);
     comps.push_back(std::move(cj));
   }
   if (!comps.empty()) j["components"] = std::move(comps);
   Json children = Json::array();
   for (auto* ch : o.children())
-    if (!ch->isDestroying()) children.push_back(writeTree(*ch, false, keepLocal, realNames, index));
+    if (!ch->isDestroying()) children.push_back(writeTree(*ch, false, keepLocal, names));
   if (!children.empty()) j["children"] = std::move(children);
   return j;
 }
@@ -533,16 +551,9 @@ void SceneBuild::planCopy(SceneObject& original, bool keepLocal) {
   const std::string origPath = original.path();
   std::vector<SceneObject*> tree;
   collect(original, tree);
-  std::vector<std::string> realNames;
-  realNames.reserve(tree.size());
-  for (auto* o : tree) realNames.push_back(o->name());
-  // References are written as paths; names made unique for the moment of writing tell
-  // apart siblings that share a name, so each reference finds its own copy.
-  for (size_t i = 0; i < tree.size(); ++i) tree[i]->setName(std::string(1, '\x1f').append(std::to_string(i)));
-  for (size_t i = 0; i < tree.size(); ++i) copyPaths_[tree[i]->path()] = static_cast<int>(i);
-  size_t index = 0;
-  Json j = writeTree(original, true, keepLocal, realNames, index);
-  for (size_t i = 0; i < tree.size(); ++i) tree[i]->setName(realNames[i]);
+  const CopyNames names(tree);
+  for (size_t i = 0; i < tree.size(); ++i) copyPaths_[CopyNames::key(i)] = static_cast<int>(i);
+  Json j = writeTree(original, true, keepLocal, names);
   ownedJson_.push_back(std::make_unique<Json>(std::move(j)));
   const int src = addSource("copy of " + origPath, nullptr, false);
   std::vector<std::string> stack;

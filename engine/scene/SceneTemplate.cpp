@@ -34,4 +34,6 @@ std::shared_ptr<const void> loadSceneTemplate(const std::string& name, std::stri
   return t;
 }
 
+void registerSceneTypes() { Assets::registerDefaultKind(AssetTraits<SceneTemplate>::kind, loadSceneTemplate); }
+
 }  // namespace bm

@@ -25,7 +25,11 @@ struct AssetTraits<SceneTemplate> {
 
 using TemplateRef = std::shared_ptr<const SceneTemplate>;
 
-// The loader of the "template" kind (the Assets service registers it).
+// The loader of the "template" kind.
 std::shared_ptr<const void> loadSceneTemplate(const std::string& name, std::string& error);
+
+// Makes "template" a kind every Assets service knows, as audio and animation do for theirs
+// (registerEngineTypes calls it; call it before the Assets service is first used).
+void registerSceneTypes();
 
 }  // namespace bm

@@ -343,9 +343,13 @@ Tween& Tweens::makeForComponent(Component* c, void* target, Tween::Kind kind) {
 }
 
 namespace {
+// A tween asked of an object that is gone (or going) does nothing, and says which and why.
 bool usable(SceneObject* o, const char* what) {
   if (o && !o->weak_from_this().expired() && !o->isDestroying()) return true;
-  logWarning(std::string("Tweens: ") + what + " on a missing or destroyed object is ignored");
+  if (!o || o->weak_from_this().expired())
+    logDebug(std::string("Tweens: ") + what + " not started: it was asked of no object (or of one already freed)");
+  else
+    logDebug(std::string("Tweens: ") + what + " of " + o->path() + " not started: the object is being destroyed");
   return false;
 }
 void putVec(float* dst, Vec3 v) {

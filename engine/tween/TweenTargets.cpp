@@ -11,7 +11,12 @@ namespace bm {
 namespace {
 bool usable(Component* c, const char* what) {
   if (c && c->object() && !c->isRemoved() && !c->object()->isDestroying() && !c->weakSelf().expired()) return true;
-  logWarning(std::string("Tweens: ") + what + " on a missing or removed component is ignored");
+  const char* why = !c                            ? "it was asked of no component"
+                    : !c->object()                 ? "its component is on no object"
+                    : c->isRemoved()               ? "its component was removed"
+                                                   : "its object is being destroyed";
+  logDebug(std::string("Tweens: ") + what + (c && c->object() ? " of " + c->object()->path() : std::string()) +
+           " not started: " + why);
   return false;
 }
 }  // namespace

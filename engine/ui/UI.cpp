@@ -7,6 +7,7 @@
 #include "engine/assets/SpriteAsset.h"
 #include "engine/core/Fields.h"
 #include "engine/input/Input.h"
+#include "engine/input/PointerRoute.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -234,6 +235,8 @@ void UI::handlePointer() {
     if (down) press();
     if (up || (!held && hasSelection())) release(up);
   }
+  // The route decides from this whether the world hears of the press.
+  pointerRoute().reportUI(pointerOver_, hasSelection());
 }
 
 void UI::animateButtons(float dt) {

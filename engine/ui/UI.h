@@ -1,8 +1,9 @@
 // The UI service: lays out every active Canvas, routes the primary pointer to buttons
 // (topmost first) and draws the UI over the world through the renderer's overlay hook.
 //
-// In Phase::BeginFrame (after Input) it lays out the canvases and handles the pointer, so
-// that isPointerOverUI() is known before physics decides whether a touch hits the world.
+// In Phase::BeginFrame (after Input) it lays out the canvases, handles the pointer and reports
+// to the PointerRoute, which decides before anything in the world runs whether a press is the
+// UI's (engine/input/PointerRoute.h).
 // Drawing lays out again (behaviours may have moved things). Button bounces use real time,
 // so menus work while the game is paused.
 //

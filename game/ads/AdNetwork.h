@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/StaticReset.h"
+
 namespace game {
 
 // 0 is "no advert". Handles are never reused within a run, across networks too.
@@ -143,6 +145,7 @@ class AdNetwork {
   std::function<void(bool)> initDone_;
   // One count for every network, so a handle never names an advert of another network.
   static inline AdHandle nextHandle_ = 1;
+  static inline bm::ResetWithEngine nextHandleReset_{nextHandle_, AdHandle{1}};
   uint64_t nextSeq_ = 1;
   double clock_ = 0;
   bool initialised_ = false;

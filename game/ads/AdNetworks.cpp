@@ -1,6 +1,8 @@
 // The run's two advertising networks.
 #include "game/ads/AdNetworks.h"
 
+#include "engine/core/StaticReset.h"
+
 #include "game/ads/DemoAdNetwork.h"
 #include "game/ads/NoAdNetwork.h"
 
@@ -45,5 +47,6 @@ void AdNetworks::deliver(float realSeconds) {
 }
 
 void AdNetworks::reset() { use(AdNetworkKind::None); }
+static bm::ResetWithEngine networksReset{&AdNetworks::reset};
 
 }  // namespace game

@@ -174,7 +174,7 @@ void MobAdsNetwork::RequestBanner() {
     if (m->statusOfBanner == BannerStatus::Hide) m->primary().hide(m->bannerView);
     else m->ShowBanner();
   };
-  l.failed = [](const std::string& e) { bm::logInfo("Banner failed to load an ad with error : " + e); };
+  l.failed = [](const std::string& e) { bm::logDebug("Banner failed to load an ad with error : " + e); };
   bannerView = primary().load(r, std::move(l));
 }
 
@@ -192,7 +192,7 @@ void MobAdsNetwork::RequestCustomBanner() {
     else m->ShowCustomBanner();
     m->isCustomBannerLoaded = true;
   };
-  l.failed = [](const std::string& e) { bm::logInfo("Custom banner failed to load an ad with error : " + e); };
+  l.failed = [](const std::string& e) { bm::logDebug("Custom banner failed to load an ad with error : " + e); };
   customBannerView = primary().load(r, std::move(l));
 }
 
@@ -271,7 +271,7 @@ void MobAdsNetwork::RequestInterstitial(int k) {
   l.failed = [self, k](const std::string& e) {
     auto* m = self.get();
     if (!m) return;
-    bm::logInfo(numbered("interstitial ad", k, " failed to load an ad with error : ") + e);
+    bm::logDebug(numbered("interstitial ad", k, " failed to load an ad with error : ") + e);
     m->primary().destroy(m->loadingInterstitial_[k - 1]);
     m->loadingInterstitial_[k - 1] = 0;
   };
@@ -286,22 +286,22 @@ void MobAdsNetwork::RequestInterstitial(int k) {
 }
 
 void MobAdsNetwork::onSlotLoaded(int k, AdHandle h) {
-  bm::logInfo(numbered("Interstitial ad", k, " loaded with response : ") + primary().name());
+  bm::logDebug(numbered("Interstitial ad", k, " loaded with response : ") + primary().name());
   AdHandle& slot = k == 1 ? interstitial1 : k == 2 ? interstitial2 : interstitial3;
   slot = h;
   loadingInterstitial_[k - 1] = 0;
 }
 
 void MobAdsNetwork::HandleOnAdClosed1() {
-  bm::logInfo("Interstitial ad1 full screen content closed.");
+  bm::logDebug("Interstitial ad1 full screen content closed.");
   RequestInterstitial(1);
 }
 void MobAdsNetwork::HandleOnAdClosed2() {
-  bm::logInfo("Interstitial ad2 full screen content closed.");
+  bm::logDebug("Interstitial ad2 full screen content closed.");
   RequestInterstitial(2);
 }
 void MobAdsNetwork::HandleOnAdClosed3() {
-  bm::logInfo("Interstitial ad3 full screen content closed.");
+  bm::logDebug("Interstitial ad3 full screen content closed.");
   RequestInterstitial(3);
 }
 
@@ -309,7 +309,7 @@ void MobAdsNetwork::ShowInterstitial() {
   try {
     if (!interstitialAllowedHere()) {
       // Only the loading screens' advert passes may open one: never over play.
-      bm::logInfo("MobAdsNetwork: no interstitial in \"" + bm::scenes().activeSceneName() + "\"");
+      bm::logDebug("MobAdsNetwork: no interstitial in \"" + bm::scenes().activeSceneName() + "\"");
       return;
     }
     // One full-screen advert at a time: a second request while one is open opens nothing.
@@ -347,7 +347,7 @@ void MobAdsNetwork::RequestRewarded() {
   l.loaded = [self] {
     auto* m = self.get();
     if (!m) return;
-    bm::logInfo("Rewarded ad loaded with response : " + m->primary().name());
+    bm::logDebug("Rewarded ad loaded with response : " + m->primary().name());
     m->rewardedAd = m->loadingRewarded_;
     m->loadingRewarded_ = 0;
     m->isRewardedAdLoaded = true;
@@ -355,7 +355,7 @@ void MobAdsNetwork::RequestRewarded() {
   l.failed = [self](const std::string& e) {
     auto* m = self.get();
     if (!m) return;
-    bm::logInfo("Rewarded ad failed to load an ad with error : " + e);
+    bm::logDebug("Rewarded ad failed to load an ad with error : " + e);
     m->primary().destroy(m->loadingRewarded_);
     m->loadingRewarded_ = 0;
     m->isRewardedAdLoaded = false;
@@ -372,7 +372,7 @@ void MobAdsNetwork::RequestRewarded() {
 
 void MobAdsNetwork::HandleRewardedAdClosed() {
   RequestRewarded();
-  bm::logInfo("Rewarded ad full screen content closed.");
+  bm::logDebug("Rewarded ad full screen content closed.");
 }
 
 void MobAdsNetwork::HandleUserEarnedReward() {
@@ -461,37 +461,37 @@ void MobAdsNetwork::LoadSecondaryRewarded() {
 }
 
 void MobAdsNetwork::OnSecondaryInitializationComplete() {
-  bm::logInfo("Secondary network initialization complete.");
+  bm::logDebug("Secondary network initialization complete.");
   LoadSecondaryInterstitial();
   LoadSecondaryRewarded();
 }
 
 void MobAdsNetwork::OnSecondaryInitializationFailed(const std::string& error) {
-  bm::logInfo("Secondary network initialization failed: " + error);
+  bm::logDebug("Secondary network initialization failed: " + error);
 }
 
 void MobAdsNetwork::OnSecondaryAdLoaded(const std::string& placementId) {
-  bm::logInfo("Secondary ad loaded: " + placementId);
+  bm::logDebug("Secondary ad loaded: " + placementId);
 }
 
 void MobAdsNetwork::OnSecondaryFailedToLoad(const std::string& placementId, const std::string& error) {
-  bm::logInfo("Secondary ad failed to load: " + placementId + " - " + error);
+  bm::logDebug("Secondary ad failed to load: " + placementId + " - " + error);
 }
 
 void MobAdsNetwork::OnSecondaryShowFailure(const std::string& placementId, const std::string& error) {
-  bm::logInfo("Secondary ad show failure: " + placementId + " - " + error);
+  bm::logDebug("Secondary ad show failure: " + placementId + " - " + error);
 }
 
 void MobAdsNetwork::OnSecondaryShowStart(const std::string& placementId) {
-  bm::logInfo("Secondary ad show start: " + placementId);
+  bm::logDebug("Secondary ad show start: " + placementId);
 }
 
 void MobAdsNetwork::OnSecondaryShowClick(const std::string& placementId) {
-  bm::logInfo("Secondary ad show click: " + placementId);
+  bm::logDebug("Secondary ad show click: " + placementId);
 }
 
 void MobAdsNetwork::OnSecondaryShowComplete(const std::string& placementId) {
-  bm::logInfo("Secondary ad show complete: " + placementId);
+  bm::logDebug("Secondary ad show complete: " + placementId);
   // Whatever way the show ended, a rewarded placement pays: a child is never punished for
   // closing an advert early.
   if (placementId == InterstitialPlacementId) LoadSecondaryInterstitial();
@@ -506,7 +506,7 @@ void MobAdsNetwork::OnSecondaryShowComplete(const std::string& placementId) {
 void MobAdsNetwork::RateUs() {
   const std::string address = "market://details?id=" + PackageName;
   if (askParentToOpen) askParentToOpen(address);
-  else bm::logInfo("RateUs: no parental gate here, the store page stays closed");
+  else bm::logDebug("RateUs: no parental gate here, the store page stays closed");
 }
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
+#include "engine/core/StaticReset.h"
 #include "game/ads/AdNetwork.h"
 
 namespace game {
@@ -50,7 +51,9 @@ namespace game {
 class MobAdsNetwork : public bm::Behaviour {
  public:
   static inline std::function<void(const std::string&)> OnRewardCompleted;  // declared; nothing calls it
+  static inline bm::ResetWithEngine OnRewardCompletedReset{OnRewardCompleted};
   static inline bm::Ref<MobAdsNetwork> instance;
+  static inline bm::ResetWithEngine instanceReset{instance};
   // The surviving manager, or nullptr (scenes that run without one, tests).
   static MobAdsNetwork* Instance() { return instance.get(); }
 
@@ -87,6 +90,7 @@ class MobAdsNetwork : public bm::Behaviour {
   // The parental gate: RateUs hands it the store address and opens nothing itself. Set by
   // whoever owns the gate; while empty, RateUs only logs.
   static inline std::function<void(const std::string& address)> askParentToOpen;
+  static inline bm::ResetWithEngine askParentToOpenReset{askParentToOpen};
 
   static void declareFields(bm::Fields<MobAdsNetwork>& f);
   void onCreate() override;
@@ -144,7 +148,6 @@ class MobAdsNetwork : public bm::Behaviour {
   bool interstitialAllowedHere() const;
 
  private:
-  friend void resetGameStatics();
   AdNetwork& primary() const;
   AdNetwork& secondary() const;
   AdRequest makeRequest(AdFormat format, const std::string& unit) const;

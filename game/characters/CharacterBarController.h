@@ -13,6 +13,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/core/StaticReset.h"
 #include "game/core/GameEvent.h"
 
 namespace bm {
@@ -27,6 +28,7 @@ class CharacterManager;
 class CharacterBarController : public bm::Behaviour {
  public:
   static inline bm::Ref<CharacterBarController> instance;
+  static inline bm::ResetWithEngine instanceReset{instance};
 
   bool isScrollingOff = false;
   bool isCharacterPanelOpen = false;

@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/StaticReset.h"
 
 namespace game {
 
@@ -15,8 +16,8 @@ class BgSoundController : public bm::Behaviour {
   void onCreate() override;
 
  private:
-  friend void resetGameStatics();
   static inline bm::Ref<BgSoundController> instance;
+  static inline bm::ResetWithEngine instanceReset{instance};
 };
 
 }  // namespace game

@@ -3,8 +3,6 @@
 
 namespace game {
 
-std::unique_ptr<GameManager> GameManager::instance;
-
 GameManager& GameManager::Instance() {
   if (!instance) instance = std::make_unique<GameManager>();
   return *instance;

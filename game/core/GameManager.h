@@ -1,8 +1,10 @@
 // The game-wide mode flags: one plain object for the whole run of the program, never reset by
-// the game. ForUI is the one that matters most: while a modal panel holds the input, taps must
+// the game (a fresh engine starts without one, as a fresh program does). ForUI is the one that matters most: while a modal panel holds the input, taps must
 // not reach the world behind it.
 #pragma once
 #include <memory>
+
+#include "engine/core/StaticReset.h"
 
 namespace game {
 
@@ -21,8 +23,8 @@ class GameManager {
   int addcount = 0;
 
  private:
-  friend void resetGameStatics();
-  static std::unique_ptr<GameManager> instance;
+  static inline std::unique_ptr<GameManager> instance;
+  static inline bm::ResetWithEngine instanceReset{instance};
 };
 
 }  // namespace game

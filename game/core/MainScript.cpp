@@ -3,7 +3,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/UI.h"
+#include "engine/input/PointerRoute.h"
 
 namespace game {
 
@@ -29,12 +29,11 @@ void MainScript::onUpdate() {
   if (in.touchCount() == 0) return;
   const bm::Touch t = in.touch(0);  // further fingers are ignored
   switch (t.phase) {
-    case bm::TouchPhase::Began: {
-      auto& ui = bm::ui();
-      if (ui.isPointerOverUI() || ui.hasSelection()) return;
+    case bm::TouchPhase::Began:
+      // Over a UI element or with a button held: the press is the UI's.
+      if (bm::pointerRoute().uiHasPress()) return;
       OnMouseDown.raise(bm::Vec3(t.position.x, t.position.y, 0));
       break;
-    }
     case bm::TouchPhase::Moved:
       OnMouseMoved.raise();
       break;

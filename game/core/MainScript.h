@@ -9,6 +9,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/StaticReset.h"
 #include "game/core/GameEvent.h"
 
 namespace game {
@@ -16,6 +17,7 @@ namespace game {
 class MainScript : public bm::Behaviour {
  public:
   static inline bm::Ref<MainScript> instance;
+  static inline bm::ResetWithEngine instanceReset{instance};
 
   bool multiTouch = false;
   bm::ObjectRef bgTransform;  // must carry a sprite
@@ -23,12 +25,16 @@ class MainScript : public bm::Behaviour {
 
   // A touch began outside any UI element: screen position in pixels, z = 0.
   static inline GameEvent<bm::Vec3> OnMouseDown;
+  static inline bm::ResetWithEngine OnMouseDownReset{OnMouseDown};
   // The first touch moved / ended. They carry nothing: read the pointer position.
   static inline GameEvent<> OnMouseMoved;
+  static inline bm::ResetWithEngine OnMouseMovedReset{OnMouseMoved};
   static inline GameEvent<> OnMouseEnded;
+  static inline bm::ResetWithEngine OnMouseEndedReset{OnMouseEnded};
 
   // Half the background's height in world units (the vertical reach of a dragged item).
   static inline float maxHeightFromCenter = 0;
+  static inline bm::ResetWithEngine maxHeightFromCenterReset{maxHeightFromCenter};
 
   static void declareFields(bm::Fields<MainScript>& f);
 

@@ -1,6 +1,8 @@
 // The sound service's channels and operations.
 #include "game/core/SoundManager.h"
 
+#include <iterator>
+
 #include "engine/device/Device.h"
 
 namespace game {
@@ -76,15 +78,30 @@ void SoundManager::declareFields(bm::Fields<SoundManager>& f) {
 
 void SoundManager::onCreate() { instance = this; }
 
-void SoundManager::startLoop(const bm::Ref<bm::AudioSource>& channel, const bm::AudioClipPtr& x) {
-  auto* s = channel.get();
+namespace {
+// Row i is the channel field of LoopChannel i.
+using ChannelField = bm::Ref<bm::AudioSource> SoundManager::*;
+}  // namespace
+
+bm::AudioSource* SoundManager::channelSource(LoopChannel channel) const {
+  static const ChannelField table[] = {
+      &SoundManager::loopSource,          &SoundManager::OtherloopSource,     &SoundManager::batOtherloopSource,
+      &SoundManager::fireOtherloopSource, &SoundManager::owlOtherloopSource,  &SoundManager::tvOtherloopSource,
+      &SoundManager::windOtherloopSource, &SoundManager::CreepyHandOtherloopSource,
+  };
+  static_assert(std::size(table) == static_cast<size_t>(LoopChannel::Count), "one row per looping channel");
+  return (this->*table[static_cast<size_t>(channel)]).get();
+}
+
+void SoundManager::startLoop(LoopChannel channel, const bm::AudioClipPtr& x) {
+  auto* s = channelSource(channel);
   if (!s) return;
   s->clip = x;
   if (!s->isPlaying()) s->play();
 }
 
-void SoundManager::stopLoop(const bm::Ref<bm::AudioSource>& channel) {
-  auto* s = channel.get();
+void SoundManager::stopLoop(LoopChannel channel) {
+  auto* s = channelSource(channel);
   if (!s) return;
   s->stop();
   s->clip.reset();
@@ -94,8 +111,8 @@ void SoundManager::PlayEffect(const bm::AudioClipPtr& x) {
   if (auto* s = effectSource.get(); s && x) s->playOneShot(x);
 }
 
-void SoundManager::PlayLoop(const bm::AudioClipPtr& x) { startLoop(loopSource, x); }
-void SoundManager::StopLoop() { stopLoop(loopSource); }
+void SoundManager::PlayLoop(const bm::AudioClipPtr& x) { startLoop(LoopChannel::Loop, x); }
+void SoundManager::StopLoop() { stopLoop(LoopChannel::Loop); }
 
 void SoundManager::PlayCherUp() {
   // A room authored without cheers still gets the hit sound.
@@ -104,19 +121,19 @@ void SoundManager::PlayCherUp() {
   PlayEffect(hitPSEffect);
 }
 
-void SoundManager::PlayOtherLoop(const bm::AudioClipPtr& x) { startLoop(OtherloopSource, x); }
-void SoundManager::StopOtherLoop() { stopLoop(OtherloopSource); }
-void SoundManager::BatOtherLoop(const bm::AudioClipPtr& x) { startLoop(batOtherloopSource, x); }
-void SoundManager::BatStopOtherLoop() { stopLoop(batOtherloopSource); }
-void SoundManager::FireOtherLoop(const bm::AudioClipPtr& x) { startLoop(fireOtherloopSource, x); }
-void SoundManager::FireStopOtherLoop() { stopLoop(fireOtherloopSource); }
-void SoundManager::OwlOtherLoop(const bm::AudioClipPtr& x) { startLoop(owlOtherloopSource, x); }
-void SoundManager::OwlStopOtherLoop() { stopLoop(owlOtherloopSource); }
-void SoundManager::TvOtherLoop(const bm::AudioClipPtr& x) { startLoop(tvOtherloopSource, x); }
-void SoundManager::TvStopOtherLoop() { stopLoop(tvOtherloopSource); }
-void SoundManager::WindOtherLoop(const bm::AudioClipPtr& x) { startLoop(windOtherloopSource, x); }
-void SoundManager::WindStopOtherLoop() { stopLoop(windOtherloopSource); }
-void SoundManager::CreepyHandOtherLoop(const bm::AudioClipPtr& x) { startLoop(CreepyHandOtherloopSource, x); }
-void SoundManager::CreepyHandStopOtherLoop() { stopLoop(CreepyHandOtherloopSource); }
+void SoundManager::PlayOtherLoop(const bm::AudioClipPtr& x) { startLoop(LoopChannel::Other, x); }
+void SoundManager::StopOtherLoop() { stopLoop(LoopChannel::Other); }
+void SoundManager::BatOtherLoop(const bm::AudioClipPtr& x) { startLoop(LoopChannel::Bat, x); }
+void SoundManager::BatStopOtherLoop() { stopLoop(LoopChannel::Bat); }
+void SoundManager::FireOtherLoop(const bm::AudioClipPtr& x) { startLoop(LoopChannel::Fire, x); }
+void SoundManager::FireStopOtherLoop() { stopLoop(LoopChannel::Fire); }
+void SoundManager::OwlOtherLoop(const bm::AudioClipPtr& x) { startLoop(LoopChannel::Owl, x); }
+void SoundManager::OwlStopOtherLoop() { stopLoop(LoopChannel::Owl); }
+void SoundManager::TvOtherLoop(const bm::AudioClipPtr& x) { startLoop(LoopChannel::Tv, x); }
+void SoundManager::TvStopOtherLoop() { stopLoop(LoopChannel::Tv); }
+void SoundManager::WindOtherLoop(const bm::AudioClipPtr& x) { startLoop(LoopChannel::Wind, x); }
+void SoundManager::WindStopOtherLoop() { stopLoop(LoopChannel::Wind); }
+void SoundManager::CreepyHandOtherLoop(const bm::AudioClipPtr& x) { startLoop(LoopChannel::CreepyHand, x); }
+void SoundManager::CreepyHandStopOtherLoop() { stopLoop(LoopChannel::CreepyHand); }
 
 }  // namespace game

@@ -4,6 +4,8 @@
 //
 // A looping channel starts with "set the clip; play only if not already playing" and stops
 // with "stop; clear the clip". Whether it loops is the channel's own setting in the scene.
+// Every start/stop pair below is that one rule on one row of the channel table (LoopChannel);
+// a new looping channel is a field, a row and a named pair.
 #pragma once
 #include <vector>
 
@@ -12,12 +14,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
+#include "engine/core/StaticReset.h"
 
 namespace game {
 
 class SoundManager : public bm::Behaviour {
  public:
   static inline bm::Ref<SoundManager> instance;
+  static inline bm::ResetWithEngine instanceReset{instance};
 
   // ---- channels ----
   bm::Ref<bm::AudioSource> effectSource;
@@ -105,8 +109,11 @@ class SoundManager : public bm::Behaviour {
   void CreepyHandStopOtherLoop();
 
  private:
-  static void startLoop(const bm::Ref<bm::AudioSource>& channel, const bm::AudioClipPtr& x);
-  static void stopLoop(const bm::Ref<bm::AudioSource>& channel);
+  // The looping channels, in the order of the table in SoundManager.cpp.
+  enum class LoopChannel { Loop, Other, Bat, Fire, Owl, Tv, Wind, CreepyHand, Count };
+  void startLoop(LoopChannel channel, const bm::AudioClipPtr& x);
+  void stopLoop(LoopChannel channel);
+  bm::AudioSource* channelSource(LoopChannel channel) const;
 };
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/UI.h"
+#include "engine/input/PointerRoute.h"
 #include "game/core/GameManager.h"
 #include "game/core/MainScript.h"
 
@@ -48,6 +48,9 @@ void CameraController::OnSceneChange() {
 
 void CameraController::SetCameraRelatedSettings() {
   auto* cam = myCamera.get();
+  limitsWidth_ = bm::screen().width();
+  limitsHeight_ = bm::screen().height();
+  limitsOrtho_ = cam ? cam->orthographicSize : 0;
   auto* bg = bgTransform ? bgTransform->getComponent<bm::SpriteRenderer>() : nullptr;
   if (!cam || !bg) {
     // Without a background there are no edges to show: the camera stays where it is.
@@ -62,7 +65,21 @@ void CameraController::SetCameraRelatedSettings() {
   maximum_CameraX = bx + 0.5f * bw - half;
 }
 
+void CameraController::followViewShape() {
+  auto& scr = bm::screen();
+  auto* cam = myCamera.get();
+  if (scr.width() == limitsWidth_ && scr.height() == limitsHeight_ && (!cam || cam->orthographicSize == limitsOrtho_))
+    return;
+  SetCameraRelatedSettings();
+  // Where the camera stood may now show a band past the room's edge.
+  const bm::Vec3 p = obj().position();
+  const float x = clampTo(p.x, minimum_CameraX, maximum_CameraX);
+  if (x != p.x) obj().setPosition({x, p.y, p.z});
+}
+
 void CameraController::onUpdate() {
+  // Before the input checks: the limits follow the view even while a panel holds the input.
+  followViewShape();
   auto& gm = GameManager::Instance();
   if (gm.ForUI || gm.ForMiniGame) return;
   auto& in = bm::input();
@@ -76,8 +93,7 @@ void CameraController::onUpdate() {
 }
 
 void CameraController::OnTouchBegin(bm::Vec3 mousePosition) {
-  auto& ui = bm::ui();
-  if (ui.isPointerOverUI() || ui.hasSelection() || stop) return;
+  if (bm::pointerRoute().uiHasPress() || stop) return;
   TouchStartingPosition = mousePosition;
   CameraStartingPostion = obj().position();
   onTouchMove = true;

@@ -58,12 +58,9 @@ void Interactable::declareFields(bm::Fields<Interactable>& f) {
       .field("isAllowToChangeAnimation", &Interactable::isAllowToChangeAnimation)
       .field("animationToTrigger", &Interactable::animationToTrigger)
       .field("isAllowToResetAnimationOnTouch", &Interactable::isAllowToResetAnimationOnTouch)
-      .field("tappingSound", &Interactable::tappingSound)
-      .field("arrayOfObjectPlacedSounds", &Interactable::arrayOfObjectPlacedSounds)
-      .field("isLoopType", &Interactable::isLoopType)
-      .field("ClipVolume", &Interactable::ClipVolume)
-      .field("myAudioSource", &Interactable::myAudioSource)
-      .field("originalScale", &Interactable::originalScale)
+      .field("tappingSound", &Interactable::tappingSound);
+  declarePlacingSounds(f);
+  f.field("originalScale", &Interactable::originalScale)
       .field("originalPosition", &Interactable::originalPosition)
       .field("originalRotation", &Interactable::originalRotation)
       .field("ChildOfPAO", &Interactable::ChildOfPAO)
@@ -99,13 +96,7 @@ void Interactable::onStart() {
     if (auto* sr = ownSprite()) initSprite = sr->sprite;
   initSortingOrder = GetLowesetSortingOrder();
   screenHeightFromCenter = static_cast<float>(bm::screen().height()) / 2.0f;
-  if (isLoopType) {
-    auto* src = obj().addComponent<bm::AudioSource>();
-    src->playOnAwake = false;
-    src->loop = true;
-    src->volume = ClipVolume;
-    myAudioSource = src;
-  }
+  addLoopChannel(obj());
   if (isAlreadyOnGround) ChangeMySortingOrderAccordingToWorld();
 }
 
@@ -166,7 +157,7 @@ void Interactable::ChangeMySortingOrderAccordingToGround(int l, const std::strin
 }
 
 void Interactable::ChangeMySortingOrderAccordingToWorld() {
-  bm::logInfo("here");
+  bm::logDebug("here");
   bm::SceneObject* held = ItemMover::selectedItem.get();
   auto& phys = bm::physics();
 
@@ -212,19 +203,8 @@ void Interactable::ChangeMySortingOrderAccordingToWorld() {
 // ---------------------------------------------------------------------------------------------
 // Sounds and events
 
-void Interactable::PlayLoopSound() {
-  auto* src = myAudioSource.get();
-  if (!src || arrayOfObjectPlacedSounds.empty()) return;
-  src->clip = randomElement(arrayOfObjectPlacedSounds);
-  src->play();
-}
-
-void Interactable::StopLoopSound() {
-  if (auto* src = myAudioSource.get()) {
-    src->stop();
-    src->clip.reset();
-  }
-}
+void Interactable::PlayLoopSound() { playRandomOnLoopChannel(); }
+void Interactable::StopLoopSound() { stopLoopChannel(); }
 
 void Interactable::StartAction() { OnTouchDown.raise(); }
 void Interactable::EndAction() { OnTouchEnded.raise(); }
@@ -343,7 +323,7 @@ void Interactable::placeOnPoint(PlacingObjectData& P, int pointIndex, bool fromA
   }
 
   if (P.isTouchedObjectReset) {
-    if (fromAbove) bm::logInfo("Check 2");
+    if (fromAbove) bm::logDebug("Check 2");
     tw.scale(&me, {0, 0, 0}, 0.25f).onComplete([self] {
       if (auto* it = self.get()) it->ResetMe();
     });
@@ -368,49 +348,81 @@ void Interactable::placeOnPoint(PlacingObjectData& P, int pointIndex, bool fromA
 // ---------------------------------------------------------------------------------------------
 // The drop rule
 
+// The area step, the same right where the item was let go and straight below it: every
+// listing of the area in arrayOfAreasToCollideWith offers it the item, in list order. An
+// area without points takes it as it is; one with points on its nearest free point. False
+// when the area took nothing (all its points taken), and the search goes on.
+bool Interactable::offerToArea(bm::Collider& c, PlacingObjectData& P, bool below) {
+  for (size_t k = 0; k < arrayOfAreasToCollideWith.size(); ++k) {
+    if (arrayOfAreasToCollideWith[k].get() != &c) continue;
+    bm::logDebug(below ? "We raycasted and get an area with points or nor.." : "Object is dragged inside an area");
+    if (P.arrayOfPoints.empty()) {
+      seatInArea(P, below);
+      return true;
+    }
+    ItemMover::stop = true;
+    const int i = FindNearestAvailableChildPointInArea(static_cast<int>(k));
+    if (i == -1) continue;
+    placeOnPoint(P, i, below);
+    return true;
+  }
+  return false;
+}
+
+void Interactable::seatInArea(PlacingObjectData& P, bool below) {
+  bm::SceneObject& me = obj();
+  me.setParent(P.object());
+  me.setLocalScale(originalScale);
+  if (below) {
+    // It slides down onto the area and counts as placed once there.
+    ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), kDefaultLayer);
+    seatMyAreas();
+    bm::Ref<Interactable> self(this);
+    const bm::Vec3 to{me.position().x, P.obj().position().y, 0};
+    bm::tweens().move(&me, to, 0.5f).onComplete([self] {
+      if (auto* it = self.get()) it->ChildOfPAO = true;
+    });
+  } else {
+    ChildOfPAO = true;
+    seatMyAreas();
+    ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), kDefaultLayer);
+  }
+  playOwnAnimation(me, animationToTrigger);
+  ItemMover::stop = false;
+  lastInteractedWithObject = P.object();
+}
+
+namespace {
+// The live placing area on a collider's object, or nullptr.
+PlacingObjectData* liveArea(bm::Collider& c) {
+  auto* P = c.getComponent<PlacingObjectData>();
+  return P && P->isActiveAndEnabled() ? P : nullptr;
+}
+}  // namespace
+
 void Interactable::InteractedWith() {
   bm::SceneObject& me = obj();
   auto& phys = bm::physics();
 
-  // Phase 1: an area listed by this item right where it was let go.
+  // Phase 1: an area listed by this item right where it was let go; else the floor here.
   bm::SceneObject* groundHere = nullptr;
   for (bm::Collider* c : phys.overlapCircleAll(me.position().xy(), kQueryRadius)) {
-    auto* P = c->getComponent<PlacingObjectData>();
-    if (P && P->isActiveAndEnabled()) {
-      for (size_t k = 0; k < arrayOfAreasToCollideWith.size(); ++k) {
-        if (arrayOfAreasToCollideWith[k].get() != c) continue;
-        bm::logInfo("Object is dragged inside an area");
-        if (P->arrayOfPoints.empty()) {
-          me.setParent(P->object());
-          me.setLocalScale(originalScale);
-          ChildOfPAO = true;
-          seatMyAreas();
-          ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), kDefaultLayer);
-          playOwnAnimation(me, animationToTrigger);
-          ItemMover::stop = false;
-          lastInteractedWithObject = P->object();
-          return;
-        }
-        ItemMover::stop = true;
-        const int i = FindNearestAvailableChildPointInArea(static_cast<int>(k));
-        if (i == -1) continue;
-        placeOnPoint(*P, i, false);
-        return;
-      }
+    if (auto* P = liveArea(*c)) {
+      if (offerToArea(*c, *P, false)) return;
     } else if (c->object()->compareTag("Ground")) {
       groundHere = c->object();
-      bm::logInfo("Ground here");
+      bm::logDebug("Ground here");
     }
   }
 
   // Phase 2: nothing took it here.
   if (!isCheckDownwards) {
-    bm::logInfo("Ground here1");
+    bm::logDebug("Ground here1");
     DetectNearestGround(false);
     return;
   }
   if (groundHere) {
-    bm::logInfo("Ground here2");
+    bm::logDebug("Ground here2");
     seatMyAreas();
     me.setParent(groundHere->parent());
     ChangeMySortingOrderAccordingToWorld();
@@ -418,38 +430,14 @@ void Interactable::InteractedWith() {
     return;
   }
 
-  // Phase 3: look straight down.
+  // Phase 3: look straight down, the same way.
   bm::SceneObject* groundBelow = nullptr;
   for (const bm::RaycastHit& h : phys.raycastAll(me.position().xy(), {0, -1})) {
     bm::Collider* c = h.collider;
-    auto* P = c->getComponent<PlacingObjectData>();
-    if (P && P->isActiveAndEnabled()) {
-      for (size_t k = 0; k < arrayOfAreasToCollideWith.size(); ++k) {
-        if (arrayOfAreasToCollideWith[k].get() != c) continue;
-        bm::logInfo("We raycasted and get an area with points or nor..");
-        if (P->arrayOfPoints.empty()) {
-          me.setParent(P->object());
-          me.setLocalScale(originalScale);
-          ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), kDefaultLayer);
-          seatMyAreas();
-          bm::Ref<Interactable> self(this);
-          const bm::Vec3 to{me.position().x, c->object()->position().y, 0};
-          bm::tweens().move(&me, to, 0.5f).onComplete([self] {
-            if (auto* it = self.get()) it->ChildOfPAO = true;
-          });
-          playOwnAnimation(me, animationToTrigger);
-          ItemMover::stop = false;
-          lastInteractedWithObject = P->object();
-          return;
-        }
-        ItemMover::stop = true;
-        const int i = FindNearestAvailableChildPointInArea(static_cast<int>(k));
-        if (i == -1) continue;
-        placeOnPoint(*P, i, true);
-        return;
-      }
+    if (auto* P = liveArea(*c)) {
+      if (offerToArea(*c, *P, true)) return;
     } else if (c->object()->compareTag("Ground")) {
-      bm::logInfo("Ground here3");
+      bm::logDebug("Ground here3");
       seatMyAreas();
       groundBelow = c->object();
     }
@@ -460,7 +448,7 @@ void Interactable::InteractedWith() {
   }
   me.setParent(groundBelow->parent());
   DetectNearestGround(false);
-  bm::logInfo("Ground here4");
+  bm::logDebug("Ground here4");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -470,7 +458,7 @@ void Interactable::DetectNearestGround(bool onGround) {
   bm::SceneObject& me = obj();
   auto& phys = bm::physics();
   if (onGround) {
-    bm::logInfo("over Ground");
+    bm::logDebug("over Ground");
     for (bm::Collider* c : phys.overlapCircleAll(me.position().xy(), kQueryRadius))
       if (c->object()->compareTag("Ground")) {
         ChangeMySortingOrderAccordingToWorld();
@@ -481,7 +469,7 @@ void Interactable::DetectNearestGround(bool onGround) {
     return;
   }
 
-  bm::logInfo("Raycasting Ground");
+  bm::logDebug("Raycasting Ground");
   float best = kTakenPoint;
   bm::SceneObject* ground = nullptr;
   for (const bm::RaycastHit& h : phys.raycastAll(me.position().xy(), {0, -1})) {
@@ -558,8 +546,11 @@ void Interactable::ResetMe() {
       reDropping_ = true;
       InteractedWith();
       reDropping_ = false;
+    } else {
+      // Reached again from inside that drop: nowhere to go, so it stays at its start, loose,
+      // and is drawn where it rests again (not above everything on the drag layer).
+      ChangeMySortingOrderAccordingToPlace(initSortingOrder, kDefaultLayer);
     }
-    // Reached again from inside that drop: nowhere to go, so it stays at its start, loose.
   } else if (isAlreadyOnGround) {
     ChangeMySortingOrderAccordingToWorld();
   } else {

@@ -21,6 +21,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
 #include "game/core/GameEvent.h"
+#include "game/world/PlacingSounds.h"
 
 namespace bm {
 class SpriteRenderer;
@@ -38,7 +39,7 @@ class ResetsWithItem {
   virtual void resetWithItem() = 0;
 };
 
-class Interactable : public bm::Behaviour {
+class Interactable : public bm::Behaviour, public PlacingSounds {
  public:
   // ---- authored settings (declared order) ----
   std::vector<bm::Ref<bm::Collider>> arrayOfAreasToCollideWith;  // areas that take this item
@@ -49,10 +50,8 @@ class Interactable : public bm::Behaviour {
   bm::AnimationClipPtr animationToTrigger;
   bool isAllowToResetAnimationOnTouch = true;
   bm::AudioClipPtr tappingSound;
-  std::vector<bm::AudioClipPtr> arrayOfObjectPlacedSounds;
-  bool isLoopType = false;
-  float ClipVolume = 0.5f;
-  bm::Ref<bm::AudioSource> myAudioSource;  // added at scene start when isLoopType
+  // Then the placing sounds (PlacingSounds): arrayOfObjectPlacedSounds, isLoopType,
+  // ClipVolume, myAudioSource.
   bm::Vec3 originalScale{1, 1, 1};         // local, when created
   bm::Vec3 originalPosition;               // local, when created
   bm::Quat originalRotation;               // local, at scene start
@@ -139,6 +138,11 @@ class Interactable : public bm::Behaviour {
   bm::Sprite initSprite;
 
  private:
+  // The drop rule's area step, shared by the search right here and the one straight below
+  // (`below`): true when area P (on collider c) took the item.
+  bool offerToArea(bm::Collider& c, PlacingObjectData& P, bool below);
+  // An area without points takes the item where it is (below: it slides down onto it).
+  void seatInArea(PlacingObjectData& P, bool below);
   // Places the item on point `pointIndex` of area P (the point phase of the drop rule);
   // `fromAbove` is the downward search, which moves in local space and logs differently.
   void placeOnPoint(PlacingObjectData& P, int pointIndex, bool fromAbove);

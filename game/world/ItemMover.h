@@ -10,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
+#include "engine/core/StaticReset.h"
 #include "engine/routine/Routine.h"
 #include "game/core/GameEvent.h"
 
@@ -18,6 +19,7 @@ namespace game {
 class ItemMover : public bm::Behaviour {
  public:
   static inline bm::Ref<ItemMover> instance;
+  static inline bm::ResetWithEngine instanceReset{instance};
 
   bm::ObjectRef leftStop;   // its x: the leftmost x a dragged item may take
   bm::ObjectRef rightStop;  // its x: the rightmost
@@ -29,9 +31,12 @@ class ItemMover : public bm::Behaviour {
   float minScaling = 0.4f;
   float maxScaling = 1;
 
-  static inline bm::ObjectRef selectedItem;   // the item in the finger
-  static inline bm::Vec3 previousPosition;    // its world position when it was picked
-  static inline bool stop = false;            // the drag lock
+  static inline bm::ObjectRef selectedItem;  // the item in the finger
+  static inline bm::ResetWithEngine selectedItemReset{selectedItem};
+  static inline bm::Vec3 previousPosition;  // its world position when it was picked
+  static inline bm::ResetWithEngine previousPositionReset{previousPosition};
+  static inline bool stop = false;  // the drag lock
+  static inline bm::ResetWithEngine stopReset{stop};
 
   static void declareFields(bm::Fields<ItemMover>& f);
 

@@ -19,12 +19,9 @@ void PlacingObjectData::declareFields(bm::Fields<PlacingObjectData>& f) {
       .field("SetMeAfterPlacing", &PlacingObjectData::SetMeAfterPlacing)
       .field("UseAnimattorOfParent", &PlacingObjectData::UseAnimattorOfParent)
       .field("MyParent", &PlacingObjectData::MyParent)
-      .field("clipToPlay", &PlacingObjectData::clipToPlay)
-      .field("arrayOfObjectPlacedSounds", &PlacingObjectData::arrayOfObjectPlacedSounds)
-      .field("isLoopType", &PlacingObjectData::isLoopType)
-      .field("ClipVolume", &PlacingObjectData::ClipVolume)
-      .field("myAudioSource", &PlacingObjectData::myAudioSource)
-      .field("myCollider2D", &PlacingObjectData::myCollider2D)
+      .field("clipToPlay", &PlacingObjectData::clipToPlay);
+  declarePlacingSounds(f);
+  f.field("myCollider2D", &PlacingObjectData::myCollider2D)
       .field("ForOnceTimeCalling", &PlacingObjectData::ForOnceTimeCalling)
       .method("StopLoopSound", &PlacingObjectData::StopLoopSound);
 }
@@ -40,7 +37,7 @@ void PlacingObjectData::onEnable() {
   }
   if (!isManualMode && objectForReference_SP) sortingOrderOfPlacingObject = objectForReference_SP->sortingOrder + 1;
   if (UseAnimattorOfParent && holdsChild(point(0))) {
-    bm::logInfo("here");
+    bm::logDebug("here");
     ForOnceTimeCalling = false;
     if (auto* parent = MyParent.get()) {
       if (auto* it = parent->getComponent<Interactable>()) it->isAllowToChangeAnimation = false;
@@ -53,19 +50,13 @@ void PlacingObjectData::onStart() {
   myCollider2D = getComponent<bm::Collider>();
   if (myCollider2D) myCollider2D->setTrigger(true);
   ForOnceTimeCalling = true;
-  if (isLoopType) {
-    auto* src = obj().addComponent<bm::AudioSource>();
-    src->playOnAwake = false;
-    src->loop = true;
-    src->volume = ClipVolume;
-    myAudioSource = src;
-  }
+  addLoopChannel(obj());
 }
 
 void PlacingObjectData::onUpdate() {
   if (!UseAnimattorOfParent || ForOnceTimeCalling) return;
   if (holdsChild(point(0))) return;
-  bm::logInfo("Calling From Placing Area");
+  bm::logDebug("Calling From Placing Area");
   ForOnceTimeCalling = true;
   auto* parent = MyParent.get();
   if (!parent) return;
@@ -90,11 +81,6 @@ std::string PlacingObjectData::getSortingLayerNameToPlace() {
 
 void PlacingObjectData::PlayObjectPlacedEvent(bm::SceneObject* pointObject) { OnObjectPlaced.raise(pointObject); }
 
-void PlacingObjectData::StopLoopSound() {
-  if (auto* s = myAudioSource.get()) {
-    s->stop();
-    s->clip.reset();
-  }
-}
+void PlacingObjectData::StopLoopSound() { stopLoopChannel(); }
 
 }  // namespace game

@@ -16,10 +16,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/GameEvent.h"
+#include "game/world/PlacingSounds.h"
 
 namespace game {
 
-class PlacingObjectData : public bm::Behaviour {
+class PlacingObjectData : public bm::Behaviour, public PlacingSounds {
  public:
   bool isTouchedObjectReset = false;  // a bin: what lands here shrinks away and is reset
   bool isManualMode = false;
@@ -33,10 +34,8 @@ class PlacingObjectData : public bm::Behaviour {
   bool UseAnimattorOfParent = false;
   bm::Ref<bm::Animator> MyParent;
   bm::AnimationClipPtr clipToPlay;
-  std::vector<bm::AudioClipPtr> arrayOfObjectPlacedSounds;
-  bool isLoopType = false;
-  float ClipVolume = 0.5f;
-  bm::Ref<bm::AudioSource> myAudioSource;
+  // Then the placing sounds (PlacingSounds): arrayOfObjectPlacedSounds, isLoopType,
+  // ClipVolume, myAudioSource.
   bm::Ref<bm::Collider> myCollider2D;  // taken at scene start
   bool ForOnceTimeCalling = true;
 

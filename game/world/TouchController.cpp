@@ -9,7 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/UI.h"
+#include "engine/input/PointerRoute.h"
 #include "game/world/ActionHandler.h"
 
 namespace game {
@@ -34,8 +34,7 @@ void TouchController::onUpdate() {
   if (IsStop) return;
   auto& in = bm::input();
   if (in.pointerDown()) {
-    auto& ui = bm::ui();
-    if (ui.isPointerOverUI() || ui.hasSelection()) return;
+    if (bm::pointerRoute().uiHasPress()) return;
     auto* cam = myCamera ? myCamera.get() : (myCamera = bm::Camera::main()).get();
     if (!cam) return;
     const bm::Vec2 p = in.pointerPosition();
@@ -44,14 +43,14 @@ void TouchController::onUpdate() {
     onTouchMove = false;
     SelectedItem = gettingtheSelectedObject(w);
     if (!SelectedItem) {
-      bm::logInfo("Nothing Selected ");
+      bm::logDebug("Nothing Selected ");
       return;
     }
     stop = true;
     if (auto* ah = SelectedItem->getComponent<ActionHandler>()) call(ah->OnMouseDown);
     // The handler may have removed the object's components, but the object lives to the
     // end of the frame.
-    if (SelectedItem) bm::logInfo("Object Selected " + SelectedItem->name() + " (SceneObject)");
+    if (SelectedItem) bm::logDebug("Object Selected " + SelectedItem->name() + " (SceneObject)");
   } else if (in.pointerHeld()) {
     if (SelectedItem)
       if (auto* ah = SelectedItem->getComponent<ActionHandler>(); ah && ah->isDragable) call(ah->OnMouseDrag);
@@ -67,14 +66,12 @@ void TouchController::onUpdate() {
 
 bm::SceneObject* TouchController::gettingtheSelectedObject(bm::Vec3 location) {
   const auto cols = bm::physics().overlapCircleAll(location.xy(), 0.1f);
-  int best = 0;
   bm::SceneObject* chosen = nullptr;
   for (bm::Collider* c : cols) {
-    const int h = GetHighestSortingOrder(c->object());
-    if (h > best) {
-      best = h;
-      chosen = c->object();
-    }
+    bm::SceneObject* o = c->object();
+    // Only objects with a sprite ordered above 0 take part; among them, what is drawn in front.
+    if (o == chosen || GetHighestSortingOrder(o) <= 0) continue;
+    if (!chosen || bm::PointerRoute::drawnInFront(*o, *chosen)) chosen = o;
   }
   return chosen;
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/StaticReset.h"
 #include "game/world/TouchLocation.h"
 
 namespace game {
@@ -15,15 +16,19 @@ namespace game {
 class TouchController : public bm::Behaviour {
  public:
   static inline bm::Ref<TouchController> instance;
+  static inline bm::ResetWithEngine instanceReset{instance};
   static inline bool IsStop = false;
+  static inline bm::ResetWithEngine IsStopReset{IsStop};
   static inline std::vector<TouchLocation> touches;
+  static inline bm::ResetWithEngine touchesReset{touches};
 
   void onCreate() override;
   void onStart() override;
   void onUpdate() override;
 
  private:
-  // The object with the highest sprite order (above 0) under a world position, or nullptr.
+  // The object drawn in front (PointerRoute's rule) among those under a world position with
+  // a sprite ordered above 0, or nullptr.
   bm::SceneObject* gettingtheSelectedObject(bm::Vec3 location);
   int GetHighestSortingOrder(bm::SceneObject* ObjectToCheck);
 

@@ -20,7 +20,6 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/GameStatics.h"
 #include "game/world/ItemMover.h"
 
 namespace {
@@ -82,7 +81,6 @@ class AllocationTest : public ::testing::Test {
     void* warm[4];
     backtrace(warm, 4);  // loads what backtrace needs, outside the counted frames
     Engine::reset();
-    game::resetGameStatics();
     std::filesystem::create_directories(data_);
     SetupOptions s;
     s.dataDir = data_.string();
@@ -94,7 +92,6 @@ class AllocationTest : public ::testing::Test {
   }
   void TearDown() override {
     Engine::reset();
-    game::resetGameStatics();
     std::error_code ec;
     std::filesystem::remove_all(data_, ec);
   }

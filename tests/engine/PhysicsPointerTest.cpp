@@ -9,8 +9,10 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/input/PointerRoute.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -86,23 +88,45 @@ TEST_F(PhysicsPointerTest, PressDragAndReleaseGoToThePressedObject) {
   EXPECT_EQ(physics().pressedObject(), nullptr);
 }
 
-TEST_F(PhysicsPointerTest, PressLandsOnTheTopmostCollider) {
+// "On top" is what is drawn in front: sorting layer, then order, then the newer; world z
+// plays no part, and an object that draws nothing is behind anything drawn.
+TEST_F(PhysicsPointerTest, PressLandsOnTheColliderDrawnInFront) {
+  struct Thing {
+    const char* name;
+    const char* layer;  // nullptr: draws nothing
+    int order;
+    float z;
+  };
   struct Case {
     const char* what;
-    std::vector<std::pair<const char*, float>> objects;  // name, world z, in creation order
-    const char* ignored;                                 // put on "Ignore Raycast"
+    std::vector<Thing> objects;  // in creation order
+    const char* ignored;         // put on "Ignore Raycast"
     Log expect;
   };
   const Case cases[] = {
-      {"lowest z wins", {{"front", 0}, {"back", 1}}, nullptr, {"front down", "front up"}},
-      {"lowest z wins, made later", {{"back", 1}, {"front", 0}}, nullptr, {"front down", "front up"}},
-      {"same z: the newest", {{"old", 0}, {"new", 0}}, nullptr, {"new down", "new up"}},
-      {"ignore raycast is passed over", {{"under", 0}, {"glass", -1}}, "glass", {"under down", "under up"}},
+      {"higher order in front", {{"front", "Default", 5, 0}, {"back", "Default", 2, 0}}, nullptr, {"front down", "front up"}},
+      {"a later layer beats a higher order",
+       {{"floor", "Background", 50, 0}, {"cup", "Default", 1, 0}}, nullptr, {"cup down", "cup up"}},
+      {"world z plays no part", {{"near", "Default", 1, -5}, {"far", "Default", 3, 5}}, nullptr, {"far down", "far up"}},
+      {"same rank: the newer", {{"old", "Default", 4, 0}, {"new", "Default", 4, 0}}, nullptr, {"new down", "new up"}},
+      {"drawn beats undrawn", {{"picture", "Background", 0, 0}, {"area", nullptr, 0, 0}}, nullptr,
+       {"picture down", "picture up"}},
+      {"two undrawn: the newer", {{"first", nullptr, 0, 0}, {"second", nullptr, 0, 0}}, nullptr,
+       {"second down", "second up"}},
+      {"ignore raycast is passed over", {{"under", "Default", 0, 0}, {"glass", "Default", 9, 0}}, "glass",
+       {"under down", "under up"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<SceneObject*> made;
-    for (auto& [name, z] : c.objects) made.push_back(pressable(name, {0, 0, z}));
+    for (auto& t : c.objects) {
+      made.push_back(pressable(t.name, {0, 0, t.z}));
+      if (t.layer) {
+        auto* sr = made.back()->addComponent<SpriteRenderer>();
+        sr->sortingLayerName = t.layer;
+        sr->sortingOrder = t.order;
+      }
+    }
     if (c.ignored) w.find(c.ignored)->setLayer(Layers::kIgnoreRaycast);
     EXPECT_EQ(tap({0.1f, 0.1f}), c.expect);
     for (auto* o : made) w.destroy(o);
@@ -145,6 +169,44 @@ TEST_F(PhysicsPointerTest, UiInFrontTakesThePress) {
   EXPECT_EQ(tap({0, 0}), Log{});
   panel->setActive(false);
   EXPECT_EQ(tap({0, 0}), (Log{"cup down", "cup up"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The route decides once, when the finger goes down: a press that began on the UI stays the
+// UI's wherever the finger goes, and one that began in the world stays the world's.
+TEST_F(PhysicsPointerTest, APressBelongsToWhereItWentDown) {
+  pressable("cup", {4, 0});
+  auto* canvas = w.createObject("Canvas");
+  canvas->addComponent<Canvas>();
+  auto* panel = w.createObject("Panel", canvas);
+  panel->addComponent<RectTransform>()->sizeDelta = {200, 200};  // the middle of the screen
+  panel->addComponent<Image>();
+  frame();
+
+  input().touchDown(0, screenAt({0, 0}));  // on the panel
+  frame();
+  EXPECT_TRUE(pointerRoute().uiHasPress());
+  input().touchMove(0, screenAt({4, 0}));  // onto the cup
+  frame();
+  EXPECT_TRUE(pointerRoute().uiHasPress()) << "still the UI's";
+  EXPECT_FALSE(pointerRoute().pointerOverUI());
+  input().touchUp(0, screenAt({4, 0}));
+  frame();
+  EXPECT_EQ(take(), Log{}) << "the cup heard nothing of it";
+  frame();
+  EXPECT_FALSE(pointerRoute().uiHasPress()) << "between presses nobody has one";
+
+  input().touchDown(0, screenAt({4, 0}));  // on the cup
+  frame();
+  input().touchMove(0, screenAt({0, 0}));  // over the panel
+  frame();
+  EXPECT_FALSE(pointerRoute().uiHasPress());
+  input().touchUp(0, screenAt({0, 0}));
+  frame();
+  EXPECT_EQ(take(), (Log{"cup down", "cup drag", "cup up"}));
 }
 
 }  // namespace

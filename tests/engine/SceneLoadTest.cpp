@@ -167,6 +167,44 @@ TEST_F(SceneLoadTest, CopyRemapsReferencesInsideTheTreeAndKeepsOthers) {
   EXPECT_EQ(cupCopy->findChild("Lid")->getComponent<Probe>()->target.get(), cupCopy);
 }
 
+// A field whose value is read through the object (as a getter may): it notes the path of its
+// object each time the copy writes it.
+struct PathWatcher : Component {
+  static inline std::vector<std::string>* seen = nullptr;
+  int value = 3;
+  static void declareFields(Fields<PathWatcher>& f) {
+    f.property<int>(
+        "value",
+        [](const PathWatcher& w) {
+          if (seen) seen->push_back(w.obj().path());
+          return w.value;
+        },
+        [](PathWatcher& w, const int& v) { w.value = v; });
+  }
+};
+
+TEST_F(SceneLoadTest, CopyingALiveTreeLeavesTheOriginalsAsTheyAre) {
+  registerTestTypes();
+  TypeRegistry::instance().add<PathWatcher>("TestPathWatcher");
+  SceneObject* row = w().createObject("Row");
+  SceneObject* d1 = w().createObject("Dot", row);
+  w().createObject("Dot", row);
+  row->addComponent<PathWatcher>();
+  d1->addComponent<PathWatcher>();
+  std::vector<std::string> seen;
+  PathWatcher::seen = &seen;
+  SceneObject* copy = sm().instantiate(row);
+  PathWatcher::seen = nullptr;
+  ASSERT_TRUE(copy);
+  // Written first (the originals, under their own names), then read into the copies.
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 2), (std::vector<std::string>{"Row", "Row/Dot"}));
+  for (auto& p : seen) EXPECT_EQ(p.find('\x1f'), std::string::npos) << "an object was renamed while written";
+  EXPECT_EQ(copy->getComponent<PathWatcher>()->value, 3);
+  EXPECT_EQ(row->child(0)->name(), "Dot");
+  EXPECT_EQ(copy->child(1)->name(), "Dot");
+}
+
 TEST_F(SceneLoadTest, CopyTellsApartSiblingsWithTheSameName) {
   registerTestTypes();
   SceneObject* root = w().createObject("Row");

@@ -85,6 +85,7 @@ struct Marker : bm::Component {
 };
 
 inline void registerTestTypes() {
+  bm::registerSceneTypes();
   bm::TypeRegistry::instance().add<Probe>("TestProbe");
   bm::TypeRegistry::instance().add<Marker>("TestMarker");
 }

@@ -24,7 +24,6 @@
 #include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/ads/ScriptedAdNetwork.h"
-#include "game/core/GameStatics.h"
 
 using game::AdFormat;
 using game::AdOutcome;
@@ -43,7 +42,7 @@ const AdOutcome kFail{false, "no fill"};
 class AdsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::resetGameStatics();
+    bm::Engine::reset();
     bm::Log::setLevel(bm::LogLevel::Off);
     dir_ = fs::temp_directory_path() / ("bm_ads_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -58,7 +57,6 @@ class AdsTest : public ::testing::Test {
   }
   void TearDown() override {
     bm::Engine::reset();
-    game::resetGameStatics();
     bm::Log::setLevel(bm::LogLevel::Info);
     fs::remove_all(dir_);
   }
@@ -79,7 +77,6 @@ class AdsTest : public ::testing::Test {
   }
   void restart() {
     bm::Engine::reset();
-    game::resetGameStatics();
     start();
   }
 
@@ -477,7 +474,6 @@ class DemoAdsTest : public AdsTest {
     AdsTest::SetUp();
     fs::create_directory_symlink(fs::path(bm::defaultContentDir()) / "templates", dir_ / "content" / "templates");
     bm::Engine::reset();
-    game::resetGameStatics();
     bm::SetupOptions s;
     s.contentDir = (dir_ / "content").string();
     s.dataDir = (dir_ / "data").string();

@@ -4,9 +4,8 @@
 // tune).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/Setup.h"
@@ -19,7 +18,6 @@
 #include "engine/scene/SceneManager.h"
 #include "game/characters/CharacterManager.h"
 #include "game/core/BgSoundController.h"
-#include "game/core/GameStatics.h"
 #include "game/core/MainScript.h"
 #include "game/world/CameraController.h"
 #include "game/world/Interactable.h"
@@ -37,24 +35,15 @@ class BedRoomTest : public ::testing::Test {
   void SetUp() override {
     if (!fs::exists(bm::defaultGeneratedDir() + "/art/manifest.json"))
       GTEST_SKIP() << "the built art is missing (configure with BM_ASSETS=ON and build content_assets)";
-    data_ = fs::temp_directory_path() / ("boomanor-bedroom-" + std::to_string(::getpid()));
-    fs::create_directories(data_);
-    game::resetGameStatics();
     bm::SetupOptions s;
-    s.dataDir = data_.string();
-    s.headless = true;
     s.seed = 1;
-    bm::setupEngine(s);
+    run_.emplace(s, "bedroom");
+    ASSERT_TRUE(run_->ok());
     std::string errors;
     ASSERT_TRUE(bm::scenes().loadSceneNow("BedRoomScene", errors)) << errors;
     step(2);
   }
-  void TearDown() override {
-    bm::Engine::reset();
-    game::resetGameStatics();
-    std::error_code ec;
-    if (!data_.empty()) fs::remove_all(data_, ec);
-  }
+  void TearDown() override { run_.reset(); }
 
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) bm::Engine::get().frame(1.0f / 60.0f);
@@ -88,7 +77,7 @@ class BedRoomTest : public ::testing::Test {
   // A point on the item's body (its position is its foot).
   bm::Vec3 grip(Interactable* it) { return it->obj().position() + bm::Vec3(0, 0.3f, 0); }
 
-  fs::path data_;
+  std::optional<bm::HeadlessSession> run_;
 };
 
 TEST_F(BedRoomTest, EveryItemIsReachableAndKnowsItsAreas) {

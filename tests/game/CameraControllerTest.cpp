@@ -46,6 +46,31 @@ TEST_F(CameraControllerTest, LimitsKeepTheViewInsideTheBackground) {
   EXPECT_NEAR(cameraX(), -11.11f, 0.01f);
 }
 
+// Background 40 wide at x = 0, orthographic size 5: the view's half width is 5 x aspect.
+TEST_F(CameraControllerTest, LimitsFollowTheWindowWhenItIsResized) {
+  pan({1200, 600}, -12);
+  lift();
+  ASSERT_NEAR(cameraX(), 11.11f, 0.01f);  // at the right edge of a 16:9 view
+  const struct {
+    const char* what;
+    int w, h;
+  } shapes[] = {{"wider (21:9)", 2100, 900}, {"narrower (4:3)", 1024, 768}, {"square", 800, 800}};
+  for (auto& c : shapes) {
+    SCOPED_TRACE(c.what);
+    const float limit = 20 - 5.0f * static_cast<float>(c.w) / static_cast<float>(c.h);
+    bm::screen().setSize(c.w, c.h);
+    step();
+    EXPECT_NEAR(cameraController->maximum_CameraX, limit, 0.01f);
+    EXPECT_NEAR(cameraController->minimum_CameraX, -limit, 0.01f);
+    EXPECT_LE(cameraX(), limit + 1e-3f) << "no band past the room's edge";
+    // And the whole room is reachable: a long pan reaches the new edge.
+    pan({static_cast<float>(c.w) - 50, 100}, -40);
+    lift();
+    EXPECT_NEAR(cameraX(), limit, 0.01f);
+  }
+  bm::screen().setSize(1280, 720);
+}
+
 TEST_F(CameraControllerTest, RoomFollowsTheFinger) {
   pan({900, 600}, -2);
   EXPECT_NEAR(cameraX(), 2.0f, 1e-3f);

@@ -182,7 +182,6 @@ TEST_F(CharacterRoom, OnABedPointTheAreaThatResetsHandsLetsTheHeldThingsFall) {
       EXPECT_EQ(c->heldItem(1), book->object());
     }
     bm::Engine::reset();
-    game::resetGameStatics();
   }
 }
 
@@ -364,7 +363,6 @@ TEST_F(CharacterRoom, ThePanelOpensSilentlyClosedAndScrollsOnlyWhenWiderThanTheV
     const auto& played = bm::audio().played();
     EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const bm::PlayedSound& p) { return p.clip == "out"; }));
     bm::Engine::reset();
-    game::resetGameStatics();
   }
 }
 

@@ -180,7 +180,6 @@ TEST_F(InteractableTest, NearestFreePoint) {
     end();
     EXPECT_EQ(item->FindNearestAvailableChildPointInArea(0), c.expected);
     bm::Engine::reset();
-    game::resetGameStatics();
   }
 }
 

@@ -46,7 +46,6 @@ TEST_F(ItemMoverTest, PressTakesTheDraggableItemWithTheHighestPickPriority) {
       EXPECT_TRUE(ItemMover::stop);
     }
     bm::Engine::reset();
-    game::resetGameStatics();
   }
 }
 
@@ -224,7 +223,6 @@ TEST_F(ItemMoverTest, LeavingTheRoomMidDragOrMidPlacementFreesTheHand) {
     press({-2, 0, 0});
     EXPECT_EQ(ItemMover::selectedItem.get(), ball->object());
     bm::Engine::reset();
-    game::resetGameStatics();
   }
 }
 
@@ -257,7 +255,6 @@ TEST_F(ItemMoverTest, AnItemDestroyedInTheHandOrWhileSlidingFreesTheHand) {
     press({-2, 0, 0});
     EXPECT_EQ(ItemMover::selectedItem.get(), ball->object());
     bm::Engine::reset();
-    game::resetGameStatics();
   }
 }
 

@@ -174,6 +174,28 @@ TEST_F(PlacementTest, AnAreaStraightBelowTakesTheItem) {
   EXPECT_EQ(cup->lastInteractedWithObject.get(), shelf->object());
 }
 
+TEST_F(PlacementTest, AnAreaWithoutPointsStraightBelowTakesTheItemAsItSlidesDown) {
+  begin();
+  makeRoom();
+  auto* table = makeArea("Table", {0, -2, 0}, {4, 1});
+  auto* book = makeItem("Book", {-4, -1, 0}, 5);
+  allowArea(book, table);
+  end();
+  press({-4, -1, 0});
+  moveTo({0.8f, 1, 0});
+  release({0.8f, 1, 0});
+  step(4);
+  EXPECT_EQ(book->obj().parent(), table->object());
+  EXPECT_FALSE(book->ChildOfPAO) << "placed once it is down";
+  EXPECT_FALSE(ItemMover::stop);
+  EXPECT_EQ(ordersOf(book->object()), (std::vector<int>{50}));
+  EXPECT_EQ(book->getComponent<bm::SpriteRenderer>()->sortingLayerName, "Default");
+  seconds(0.6f);
+  expectNear(book->obj().position(), {0.8f, -2, 0});
+  EXPECT_TRUE(book->ChildOfPAO);
+  EXPECT_EQ(book->lastInteractedWithObject.get(), table->object());
+}
+
 TEST_F(PlacementTest, DropOverNothingSendsTheItemHome) {
   begin();
   makeRoom();
@@ -356,6 +378,11 @@ TEST_F(PlacementTest, ResetChainEndsWhenTheReDropFindsNowhereToGo) {
     cup->obj().setPosition({-6, 3, 0});
     makeItem("Intruder", {0, 0, 0}, 5, {0.8f, 0.8f}, shelf->point(0));
     ItemMover::stop = true;
+    // Still drawn as it was in the hand.
+    for (auto* sr : cup->obj().getComponentsInChildren<bm::SpriteRenderer>(true)) {
+      sr->sortingLayerName = "Drag_Layer";
+      sr->sortingOrder = 900;
+    }
 
     cup->ResetMe();
     EXPECT_EQ(cup->obj().parent(), nullptr);
@@ -363,11 +390,13 @@ TEST_F(PlacementTest, ResetChainEndsWhenTheReDropFindsNowhereToGo) {
     EXPECT_TRUE(cup->isAllowToDrag);
     EXPECT_FALSE(cup->ChildOfPAO);
     EXPECT_FALSE(ItemMover::stop);
+    // Drawn where it rests, at its start order, no longer above everything.
+    EXPECT_EQ(cup->getComponent<bm::SpriteRenderer>()->sortingLayerName, "Default");
+    EXPECT_EQ(ordersOf(cup->object()), (std::vector<int>{5}));
     // And it can be taken again from there.
     press({0, 1, 0});
     EXPECT_EQ(ItemMover::selectedItem.get(), cup->object());
     bm::Engine::reset();
-    game::resetGameStatics();
   }
 }
 

@@ -23,7 +23,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameStatics.h"
 #include "game/core/MainScript.h"
 #include "game/core/SoundManager.h"
 #include "game/world/CameraController.h"
@@ -67,13 +66,12 @@ inline std::vector<int> ordersOf(const bm::SceneObject* o) {
 class RoomFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::resetGameStatics();
+    bm::Engine::reset();
     bm::Log::setSink([this](bm::LogLevel, std::string_view t) { logLines.emplace_back(t); });
     bm::Log::setLevel(bm::LogLevel::Off);  // collected by the sink only (fixture sprites have no image files)
   }
   void TearDown() override {
     bm::Engine::reset();
-    game::resetGameStatics();
     bm::Log::setSink(nullptr);
     bm::Log::setLevel(bm::LogLevel::Info);
   }

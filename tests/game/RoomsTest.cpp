@@ -4,9 +4,8 @@
 // pick box a small finger can hit, and the content check finds nothing to say about it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,7 +20,6 @@
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/core/BgSoundController.h"
-#include "game/core/GameStatics.h"
 #include "game/core/MainScript.h"
 #include "game/core/SoundManager.h"
 #include "game/world/CameraController.h"
@@ -42,21 +40,12 @@ class RoomsTest : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     if (!fs::exists(bm::defaultGeneratedDir() + "/art/manifest.json"))
       GTEST_SKIP() << "the built art is missing (configure with BM_ASSETS=ON and build content_assets)";
-    data_ = fs::temp_directory_path() / ("boomanor-rooms-" + std::to_string(::getpid()));
-    fs::create_directories(data_);
-    game::resetGameStatics();
     bm::SetupOptions s;
-    s.dataDir = data_.string();
-    s.headless = true;
     s.seed = 1;
-    bm::setupEngine(s);
+    run_.emplace(s, "rooms");
+    ASSERT_TRUE(run_->ok());
   }
-  void TearDown() override {
-    bm::Engine::reset();
-    game::resetGameStatics();
-    std::error_code ec;
-    if (!data_.empty()) fs::remove_all(data_, ec);
-  }
+  void TearDown() override { run_.reset(); }
   void load(const char* room) {
     std::string errors;
     ASSERT_TRUE(bm::scenes().loadSceneNow(room, errors)) << errors;
@@ -68,7 +57,7 @@ class RoomsTest : public ::testing::TestWithParam<const char*> {
     auto* src = music ? music->getComponent<bm::AudioSource>() : nullptr;
     return src && src->clip ? src->clip->name : "";
   }
-  fs::path data_;
+  std::optional<bm::HeadlessSession> run_;
 };
 
 TEST_P(RoomsTest, HasWhatARoomNeedsAndTenThingsToCarryThatSmallFingersCanTake) {
@@ -157,17 +146,11 @@ TEST_F(RoomsTest, EachRoomHasATuneOfItsOwn) {
 
 TEST(RoomsContent, TheContentCheckFindsNoErrorAndNoTargetTooSmall) {
   if (!fs::exists(bm::defaultGeneratedDir() + "/art/manifest.json")) GTEST_SKIP() << "the built art is missing";
-  game::resetGameStatics();
-  bm::SetupOptions s;
-  s.headless = true;
-  s.dataDir = (fs::temp_directory_path() / ("boomanor-rooms-check-" + std::to_string(::getpid()))).string();
-  bm::setupEngine(s);
+  bm::HeadlessSession run(bm::SetupOptions{}, "rooms-check");
+  ASSERT_TRUE(run.ok());
   std::ostringstream report;
   EXPECT_EQ(bm::checkContent(bm::defaultContentDir(), report), 0) << report.str();
   EXPECT_EQ(report.str().find("warning:"), std::string::npos) << report.str();
-  bm::Engine::reset();
-  std::error_code ec;
-  fs::remove_all(s.dataDir, ec);
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "engine/core/Log.h"
 #include "engine/scene/ContentCheck.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/GameStatics.h"
 
 namespace {
 
@@ -68,14 +67,12 @@ class RunnerTest : public ::testing::Test {
   void TearDown() override {
     bm::Log::setSink(nullptr);
     bm::Engine::reset();
-    game::resetGameStatics();
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
   void write(const fs::path& rel, const std::string& text) { std::ofstream(dir / rel, std::ios::binary) << text; }
   void start(const std::string& generated = "") {
     bm::Engine::reset();
-    game::resetGameStatics();
     bm::SetupOptions s;
     s.headless = true;
     s.seed = 3;

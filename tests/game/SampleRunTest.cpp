@@ -3,9 +3,8 @@
 // floats, and both the scripted click and a real tap on the button play its click sound.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
+#include <optional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -16,7 +15,6 @@
 #include "app/Setup.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
-#include "game/core/GameStatics.h"
 
 namespace {
 
@@ -30,21 +28,13 @@ class SampleRunTest : public ::testing::Test {
   void SetUp() override {
     if (!fs::exists(bm::defaultGeneratedDir() + "/art/manifest.json"))
       GTEST_SKIP() << "the built art is missing (configure with BM_ASSETS=ON and build content_assets)";
-    data_ = fs::temp_directory_path() / ("boomanor-sample-run-" + std::to_string(::getpid()));
-    fs::create_directories(data_);
     bm::SetupOptions s;
-    s.dataDir = data_.string();
-    s.headless = true;
     s.seed = 1;
-    bm::setupEngine(s);
+    run_.emplace(s, "sample-run");
+    ASSERT_TRUE(run_->ok());
   }
-  void TearDown() override {
-    bm::Engine::reset();
-    game::resetGameStatics();
-    std::error_code ec;
-    if (!data_.empty()) fs::remove_all(data_, ec);
-  }
-  fs::path data_;
+  void TearDown() override { run_.reset(); }
+  std::optional<bm::HeadlessSession> run_;
 };
 
 TEST_F(SampleRunTest, SmokeScriptProbesAndClicks) {

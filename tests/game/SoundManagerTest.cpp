@@ -52,6 +52,47 @@ TEST_F(SoundManagerTest, PropLoopsAreIndependent) {
   sound->OwlStopOtherLoop();
 }
 
+// Every named start/stop pair drives its own channel and no other.
+TEST_F(SoundManagerTest, EachLoopPairDrivesOnlyItsOwnChannel) {
+  using Clip = const bm::AudioClipPtr&;
+  struct Pair {
+    std::string what;
+    bm::Ref<bm::AudioSource>* channel;
+    std::function<void(Clip)> start;
+    std::function<void()> stop;
+  };
+  SoundManager& m = *sound;
+  const std::vector<Pair> pairs = {
+      {"PlayLoop", &m.loopSource, [&](Clip c) { m.PlayLoop(c); }, [&] { m.StopLoop(); }},
+      {"PlayOtherLoop", &m.OtherloopSource, [&](Clip c) { m.PlayOtherLoop(c); }, [&] { m.StopOtherLoop(); }},
+      {"BatOtherLoop", &m.batOtherloopSource, [&](Clip c) { m.BatOtherLoop(c); }, [&] { m.BatStopOtherLoop(); }},
+      {"FireOtherLoop", &m.fireOtherloopSource, [&](Clip c) { m.FireOtherLoop(c); }, [&] { m.FireStopOtherLoop(); }},
+      {"OwlOtherLoop", &m.owlOtherloopSource, [&](Clip c) { m.OwlOtherLoop(c); }, [&] { m.OwlStopOtherLoop(); }},
+      {"TvOtherLoop", &m.tvOtherloopSource, [&](Clip c) { m.TvOtherLoop(c); }, [&] { m.TvStopOtherLoop(); }},
+      {"WindOtherLoop", &m.windOtherloopSource, [&](Clip c) { m.WindOtherLoop(c); }, [&] { m.WindStopOtherLoop(); }},
+      {"CreepyHandOtherLoop", &m.CreepyHandOtherloopSource, [&](Clip c) { m.CreepyHandOtherLoop(c); },
+       [&] { m.CreepyHandStopOtherLoop(); }},
+  };
+  for (auto& p : pairs) {
+    if (!*p.channel) {
+      auto* src = m.obj().addComponent<bm::AudioSource>();
+      src->loop = true;
+      src->playOnAwake = false;
+      *p.channel = src;
+    }
+  }
+  for (auto& p : pairs) {
+    SCOPED_TRACE(p.what);
+    const bm::AudioClipPtr clip = makeClip("loop_" + p.what, 3);
+    p.start(clip);
+    for (auto& other : pairs) EXPECT_EQ((*other.channel)->isPlaying(), &other == &p) << other.what;
+    EXPECT_EQ((*p.channel)->clip, clip);
+    p.stop();
+    EXPECT_FALSE((*p.channel)->isPlaying());
+    EXPECT_FALSE((*p.channel)->clip);
+  }
+}
+
 TEST_F(SoundManagerTest, EffectsInTheSameFrameOverlap) {
   sound->PlayEffect(makeClip("pick_pop", 1));
   sound->PlayEffect(makeClip("cheer", 1));

@@ -41,8 +41,12 @@ TEST_F(TouchControllerTest, HighestOrderAboveZeroIsChosen) {
     const char* what;
     int a, b;
     const char* chosen;
-  } cases[] = {{"3 vs 7", 3, 7, "B"}, {"7 vs 3", 7, 3, "A"}, {"a tie keeps the first", 4, 4, "A"},
-               {"order 0 or below is never chosen", 0, -2, ""}};
+    const char* layerOfB = "Default";
+  } cases[] = {{"3 vs 7", 3, 7, "B"},
+               {"7 vs 3", 7, 3, "A"},
+               {"a tie goes to the one drawn in front: made later", 4, 4, "B"},
+               {"order 0 or below is never chosen", 0, -2, ""},
+               {"a higher order in a layer drawn behind loses", 3, 7, "A", "Background"}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
     calls.clear();
@@ -50,7 +54,7 @@ TEST_F(TouchControllerTest, HighestOrderAboveZeroIsChosen) {
     makeCamera({0, 0, -10}, 5, false);
     w().createObject("Dispatcher")->addComponent<game::TouchController>();
     target("A", c.a, false);
-    target("B", c.b, false);
+    target("B", c.b, false)->getComponent<bm::SpriteRenderer>()->sortingLayerName = c.layerOfB;
     end();
     tap({0, 0, 0}, 0);
     if (*c.chosen)
@@ -60,7 +64,6 @@ TEST_F(TouchControllerTest, HighestOrderAboveZeroIsChosen) {
       EXPECT_TRUE(logged("Nothing Selected "));
     }
     bm::Engine::reset();
-    game::resetGameStatics();
   }
 }
 
@@ -87,6 +90,7 @@ TEST_F(TouchControllerTest, DragCallsGoOnlyToDraggableObjects) {
   calls.clear();
   tap({-3, 0, 0}, 1);
   EXPECT_TRUE(logged("Object Selected Bare (SceneObject)"));
+  EXPECT_TRUE(calls.empty()) << "the press was Bare's: nobody else heard it";
   tap({0, 0, 0}, 1);
   EXPECT_EQ(calls, (Calls{"Quiet:drag", "Quiet:up"}));
 }

@@ -20,7 +20,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "game/core/GameStatics.h"
 #include "game/world/CameraController.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
@@ -213,13 +212,11 @@ class MonkeyCanFailTest : public ::testing::TestWithParam<Case> {
   void TearDown() override {
     bm::Log::setLevel(oldLevel);
     bm::Engine::reset();
-    game::resetGameStatics();
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
   void start() {
     bm::Engine::reset();
-    game::resetGameStatics();
     bm::SetupOptions setup;
     setup.contentDir = (dir / "content").string();
     setup.dataDir = (dir / "data").string();

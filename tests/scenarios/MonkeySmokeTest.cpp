@@ -2,16 +2,14 @@
 // presses, extra fingers, back presses and reloads with every invariant checked each frame.
 // The long runs over every scene are scripts/sanitize.sh monkey.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "app/Monkey.h"
 #include "app/Setup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/core/GameStatics.h"
 
 namespace {
 
@@ -20,26 +18,18 @@ namespace fs = std::filesystem;
 class MonkeySmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bm::Engine::reset();
-    game::resetGameStatics();
-    dir = fs::temp_directory_path() / ("bm-monkey-smoke-" + std::to_string(getpid()));
-    fs::create_directories(dir);
     bm::SetupOptions setup;
-    setup.dataDir = (dir / "data").string();
-    setup.headless = true;
     setup.seed = 20261222;
-    bm::setupEngine(setup);
+    run.emplace(setup, "monkey-smoke");
+    ASSERT_TRUE(run->ok());
     oldLevel = bm::Log::level();
     bm::Log::setLevel(bm::LogLevel::Warning);
   }
   void TearDown() override {
     bm::Log::setLevel(oldLevel);
-    bm::Engine::reset();
-    game::resetGameStatics();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    run.reset();
   }
-  fs::path dir;
+  std::optional<bm::HeadlessSession> run;
   bm::LogLevel oldLevel = bm::LogLevel::Info;
 };
 
@@ -48,7 +38,7 @@ TEST_F(MonkeySmokeTest, TwoThousandRandomEventsOnTheBedroomBreakNoInvariant) {
   o.events = 2000;
   o.seed = 20261222;  // fixed, so a failure here replays the same way
   o.scenes = {"BedRoomScene"};
-  o.failureDir = dir.string();
+  o.failureDir = run->dataDir();  // goes with the run
   o.limits.maxFrameSeconds = 2.0;  // sanitizer builds are slow; the long runs watch frame time
   o.limits.maxLoadSeconds = 5.0;
   std::ostringstream log;

@@ -8,12 +8,11 @@
 // the hand, so a carry longer than one screen goes the way a child has to do it: set the
 // item down on the floor part way, pan, pick it up again.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -31,7 +30,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
-#include "game/core/GameStatics.h"
 #include "game/core/MainScript.h"
 #include "game/world/CameraController.h"
 #include "engine/ui/Image.h"
@@ -88,15 +86,10 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     if (!fs::exists(std::string(BM_GENERATED_CONTENT_DIR) + "/art/manifest.json"))
       GTEST_SKIP() << "built art is missing (a build without assets)";
-    bm::Engine::reset();
-    game::resetGameStatics();
-    dir_ = fs::temp_directory_path() / ("bm-tour-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
     bm::SetupOptions setup;
-    setup.dataDir = dir_.string();
-    setup.headless = true;
     setup.seed = 11;
-    bm::setupEngine(setup);
+    run_.emplace(setup, "tour");
+    ASSERT_TRUE(run_->ok());
     oldLevel_ = bm::Log::level();
     bm::Log::setLevel(bm::LogLevel::Warning);  // the drop rule's info lines are many
     bm::Log::setSink([this](bm::LogLevel l, std::string_view t) {
@@ -111,10 +104,7 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
     bm::Log::setSink(nullptr);
     bm::Log::setLevel(oldLevel_);
     EXPECT_EQ(errors_, "") << "the tour logged errors";
-    bm::Engine::reset();
-    game::resetGameStatics();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    run_.reset();
   }
 
   // The authored room, started.
@@ -419,7 +409,7 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
       EXPECT_EQ(sr->sortingLayerName, "Default") << where << ": " << sr->object()->path() << " is left in its layer";
   }
 
-  fs::path dir_;
+  std::optional<bm::HeadlessSession> run_;
   bm::LogLevel oldLevel_ = bm::LogLevel::Info;
   std::string errors_;
   bool started_ = false;

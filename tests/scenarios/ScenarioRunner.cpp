@@ -1,8 +1,6 @@
 // The scenario harness: a fresh engine per run, the real content, silent audio.
 #include "ScenarioRunner.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,7 +9,6 @@
 #include "app/Setup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/core/GameStatics.h"
 
 namespace scenario {
 
@@ -37,15 +34,11 @@ nlohmann::json Run::flags(int n) const {
 Run play(const std::string& scene, long frames, const std::string& scriptFile, const std::string& scriptText) {
   namespace fs = std::filesystem;
   Run run;
-  bm::Engine::reset();
-  game::resetGameStatics();
-  const fs::path data = fs::temp_directory_path() / ("bm-scenario-" + std::to_string(getpid()));
-  fs::create_directories(data);
   bm::SetupOptions setup;
-  setup.dataDir = data.string();
-  setup.headless = true;
   setup.seed = 7;
-  bm::setupEngine(setup);
+  bm::HeadlessSession session(setup, "scenario");
+  if (!session.ok()) return run;
+  const fs::path data = session.dataDir();
 
   bm::HeadlessOptions o;
   o.scene = scene;
@@ -68,10 +61,6 @@ Run play(const std::string& scene, long frames, const std::string& scriptFile, c
   std::istringstream in(out.str());
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) run.lines.push_back(nlohmann::json::parse(line));
-  bm::Engine::reset();
-  game::resetGameStatics();
-  std::error_code ec;
-  fs::remove_all(data, ec);
   return run;
 }
 
