@@ -232,6 +232,15 @@ std::string Invariants::checkItems(bool atRest) {
       return "item says it sits in an area but is under " + (parent ? parent->path() : std::string("nothing")) +
              ", which is neither an area nor one of its points: " + o->path();
     }
+    // A garment let go over the floor stays wherever its own outline overlaps a strip: that is
+    // the clothes' own floor test, wider than the items' touch of a point.
+    if (it->isClothItem())
+      if (auto* own = o->getComponent<Collider>(); own && own->isActiveAndEnabled()) {
+        bool overStrip = false;
+        for (auto* c : physics().overlapCollider(*own))
+          if (c->object()->compareTag("Ground")) overStrip = true;
+        if (overStrip) continue;
+      }
     if (auto e = floorProblem(o->id(), p); !e.empty()) return "item at rest " + e + ": " + o->path();
   }
   for (auto& [point, area] : pointArea) {

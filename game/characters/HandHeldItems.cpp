@@ -102,6 +102,9 @@ void ForHandItemTapped::onUpdate() {
       ItemMover::selectedItem = &o;
       for (auto* sr : o.getComponentsInChildren<bm::SpriteRenderer>(true)) sr->sortingLayerName = "Drag_Layer";
       o.setParent(nullptr);
+      // Out of the hand as from any pick: it no longer sits in an area, so wherever it is let
+      // go next (the floor too) seats it afresh.
+      real->ChildOfPAO = false;
       o.setLocalScale(real->originalScale);
       o.setRotation(real->originalRotation);
       o.setPosition(p);
