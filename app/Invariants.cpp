@@ -224,7 +224,11 @@ std::string Invariants::checkItems(bool atRest) {
       auto* area = parent ? parent->getComponent<game::PlacingObjectData>() : nullptr;
       if (area && area->arrayOfPoints.empty()) continue;  // an area without points holds it anywhere on it
       if (parent && pointArea.count(parent)) {
-        if (Vec3::distance(p, parent->position()) > kAtPoint)
+        // Home again on the point it was laid out on (a hand's point carries it at its own
+        // authored offset), or seated on a point by the drop rule, exactly on it.
+        const bool homeOnPoint = parent == it->startParent() &&
+                                 Vec3::distance(o->localPosition(), it->originalPosition) < kAtHome;
+        if (!homeOnPoint && Vec3::distance(p, parent->position()) > kAtPoint)
           return "item in an area stands " + std::to_string(Vec3::distance(p, parent->position())) +
                  " units off its point " + parent->path() + ": " + o->path();
         continue;

@@ -342,7 +342,7 @@ void CharacterManager::placeOnPoint(PlacingObjectData& P, int pointIndex, bool f
   bm::Ref<CharacterManager> self(this);
   bm::Ref<PlacingObjectData> area(&P);
   bm::ObjectRef pointRef(p);
-  bm::tweens().move(&me, p->position(), 0.25f).onComplete([self, area, pointRef] {
+  bm::tweens().moveLocal(&me, {0, 0, 0}, 0.25f).onComplete([self, area, pointRef] {
     auto* ch = self.get();
     auto* a = area.get();
     if (ch && a && a->SetMeAfterPlacing)

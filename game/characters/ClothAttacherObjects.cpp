@@ -158,7 +158,7 @@ void ClothAttacherObjects::InteractedWith() {
           me.setLocalScale(originalScale);
           if (isFoldingPlace(entry)) showFolded();
           ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), kDefaultLayer);
-          bm::tweens().move(&me, p->position(), 0.25f).onComplete([self] {
+          bm::tweens().moveLocal(&me, {0, 0, 0}, 0.25f).onComplete([self] {
             if (auto* it = self.get()) it->ChildOfPAO = true;
             ItemMover::stop = false;
           });
@@ -196,7 +196,7 @@ void ClothAttacherObjects::placeOnPoint(PlacingObjectData& P, const bm::Collider
   ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), kDefaultLayer);
   bm::Ref<ClothAttacherObjects> self(this);
   ItemMover::stop = true;
-  bm::tweens().move(&me, p->position(), 0.25f).onComplete([self] {
+  bm::tweens().moveLocal(&me, {0, 0, 0}, 0.25f).onComplete([self] {
     if (auto* it = self.get()) it->ChildOfPAO = true;
     ItemMover::stop = false;
   });

@@ -316,11 +316,9 @@ void Interactable::placeOnPoint(PlacingObjectData& P, int pointIndex, bool fromA
   };
   comingToRest_ = true;
   auto& tw = bm::tweens();
-  if (fromAbove) {
-    tw.moveLocal(&me, {0, 0, 0}, 0.25f).onComplete(landed);
-  } else {
-    tw.move(&me, p->position(), 0.25f).onComplete(landed);
-  }
+  // Onto the point in its own frame, so a point that moves meanwhile (a hand as its pose
+  // changes) still gets the item exactly on it.
+  tw.moveLocal(&me, {0, 0, 0}, 0.25f).onComplete(landed);
 
   if (P.isTouchedObjectReset) {
     if (fromAbove) bm::logDebug("Check 2");

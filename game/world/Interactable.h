@@ -131,6 +131,11 @@ class Interactable : public bm::Behaviour, public PlacingSounds {
   // The item's own sprite renderer (on its object), or nullptr.
   bm::SpriteRenderer* ownSprite() const;
 
+ public:
+  // Where the item was laid out (its parent at start), for checks of where it may rest.
+  bm::SceneObject* startParent() const { return initParent.get(); }
+
+ protected:
   bm::ObjectRef initParent;
   int initSortingOrder = 0;
   bool initAllowToDrag = true;
