@@ -1,0 +1,43 @@
+// The animated loading screen's two halves and its advert pass.
+#include "game/flow/LoadingSceneTavrel.h"
+
+#include "engine/device/Device.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/Tween.h"
+
+namespace game {
+
+void LoadingSceneTavrel::declareFields(bm::Fields<LoadingSceneTavrel>& f) {
+  f.field("fillBar", &LoadingSceneTavrel::fillBar).field("loadingAd", &LoadingSceneTavrel::loadingAd);
+  f.method("ComplateLoading", &LoadingSceneTavrel::ComplateLoading);
+}
+
+void LoadingSceneTavrel::onStart() {
+  // ADS-TODO hide banner
+  ++AdsCounter;
+  const bool advertPass = AdsCounter % 2 == 0;
+  if (bm::device().networkReachable() && advertPass)
+    if (auto* t = loadingAd.get()) t->text = "LOADING AD...";
+  auto* bar = fillBar.get();
+  if (!bar) return;
+  bar->fillAmount = 0;
+  bm::Ref<LoadingSceneTavrel> self(this);
+  bm::tweens().fill(bar, 0.5f, 2.0f).setEase(bm::Ease::Linear).onComplete([self, advertPass] {
+    auto* me = self.get();
+    if (!me) return;
+    if (advertPass) {
+      // ADS-TODO interstitial
+    }
+    me->ComplateLoading();
+  });
+}
+
+void LoadingSceneTavrel::ComplateLoading() {
+  auto* bar = fillBar.get();
+  if (!bar) return;
+  bm::tweens().fill(bar, 1.0f, 2.0f).setEase(bm::Ease::Linear).onComplete([] {
+    bm::scenes().loadScene(sceneName);
+  });
+}
+
+}  // namespace game
