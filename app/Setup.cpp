@@ -11,6 +11,7 @@
 #include "engine/device/Device.h"
 #include "engine/settings/Settings.h"
 #include "game/GameTypes.h"
+#include "game/ads/AdNetworks.h"
 
 namespace bm {
 
@@ -47,6 +48,9 @@ void setupEngine(const SetupOptions& o) {
                                     : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   device().seed(seed);
   if (o.safeW > 0) screen().setSafeArea({o.safeX, o.safeY, o.safeW, o.safeH});
+  game::AdNetworkKind ads = game::AdNetworkKind::None;
+  game::parseAdNetworkKind(o.ads, ads);
+  game::AdNetworks::use(ads);
 }
 
 }  // namespace bm

@@ -14,6 +14,7 @@ struct SetupOptions {
   // A notched screen on the desktop: the safe area in pixels from the bottom-left
   // (--safe-area X,Y,W,H); w = 0 leaves the whole screen safe.
   float safeX = 0, safeY = 0, safeW = 0, safeH = 0;
+  std::string ads = "none";  // advertising networks: "none" or "demo"
 };
 
 // Reads "X,Y,W,H" (pixels, W and H above 0) into o; false with a message otherwise.

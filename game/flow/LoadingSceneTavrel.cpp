@@ -4,6 +4,7 @@
 #include "engine/device/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
+#include "game/ads/MobAdsNetwork.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ void LoadingSceneTavrel::declareFields(bm::Fields<LoadingSceneTavrel>& f) {
 }
 
 void LoadingSceneTavrel::onStart() {
-  // ADS-TODO hide banner
+  if (auto* ads = MobAdsNetwork::Instance()) ads->HideBanner();
   ++AdsCounter;
   const bool advertPass = AdsCounter % 2 == 0;
   if (bm::device().networkReachable() && advertPass)
@@ -25,9 +26,8 @@ void LoadingSceneTavrel::onStart() {
   bm::tweens().fill(bar, 0.5f, 2.0f).setEase(bm::Ease::Linear).onComplete([self, advertPass] {
     auto* me = self.get();
     if (!me) return;
-    if (advertPass) {
-      // ADS-TODO interstitial
-    }
+    if (advertPass)
+      if (auto* ads = MobAdsNetwork::Instance()) ads->ShowInterstitial();
     me->ComplateLoading();
   });
 }

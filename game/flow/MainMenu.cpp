@@ -5,6 +5,7 @@
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/routine/Routine.h"
+#include "game/ads/MobAdsNetwork.h"
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
 #include "game/flow/Navigation.h"
@@ -42,11 +43,15 @@ void MainMenu::onStart() {
   bm::input().setMultiTouchEnabled(false);
   show(PrivacyBox, false);
   writeStoredSwitch(keys::ConsentSet, 1);
-  // ADS-TODO initialized ? ShowBanner : InitializeAds
+  auto* ads = MobAdsNetwork::Instance();
+  if (ads) {
+    if (ads->initialized) ads->ShowBanner();
+    else ads->InitializeAds();
+  }
   if (readStoredSwitch(keys::Privacy) != 0) {
     show(PrivacyBox, false);
     ExitIsOk = true;
-    // ADS-TODO if still not initialized: InitializeAds
+    if (ads && !ads->initialized) ads->InitializeAds();
   } else {
     show(PrivacyBox, true);
     ExitIsOk = false;
@@ -147,7 +152,7 @@ void ExitPopUp::NoButton() {
 void MyRateOne::onStart() {
   RatePrompt::AddCustomEvent();
   RatePrompt::ShowIfReady();
-  // ADS-TODO hide banner
+  if (auto* ads = MobAdsNetwork::Instance()) ads->HideBanner();
 }
 
 }  // namespace game

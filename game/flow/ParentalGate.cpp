@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "game/ads/MobAdsNetwork.h"
 #include "game/core/GameManager.h"
 #include "game/world/CameraController.h"
 #include "game/world/ItemMover.h"
@@ -26,7 +27,11 @@ void ParentalGate::declareFields(bm::Fields<ParentalGate>& f) {
   f.method("Cancel", &ParentalGate::Cancel);
 }
 
-void ParentalGate::onCreate() { instance = this; }
+void ParentalGate::onCreate() {
+  instance = this;
+  // The advertising manager's own store link comes through here too.
+  MobAdsNetwork::askParentToOpen = [](const std::string& address) { OpenAddress(address); };
+}
 
 void ParentalGate::onStart() {
   if (auto* p = panel.get()) p->setActive(false);
@@ -127,6 +132,18 @@ bool ParentalGate::OpenSitePage(const std::string& path) {
   }
   const std::string url = g->siteAddress + path;
   return g->Ask([url] { bm::device().openUrl(url); });
+}
+
+bool ParentalGate::OpenAddress(const std::string& url) {
+  auto* g = instance.get();
+  if (!g) {
+    bm::logWarning("parental gate: this scene has none, so the address stays closed");
+    return false;
+  }
+  std::string web;
+  if (!g->storeAddress.empty() && url.rfind(g->storeAddress, 0) == 0 && !g->storeWebAddress.empty())
+    web = g->storeWebAddress + url.substr(g->storeAddress.size());
+  return g->Ask([url, web] { bm::device().openUrl(url, web); });
 }
 
 std::string ParentalGate::ApplicationId() {

@@ -53,6 +53,8 @@ class ParentalGate : public bm::Behaviour {
   // page of the maker's site, each behind the gate of the current scene.
   static bool OpenStorePage(const std::string& id);
   static bool OpenSitePage(const std::string& path);
+  // Any address, behind the gate (a store address opens its web page on a desktop).
+  static bool OpenAddress(const std::string& url);
   // The store identifier the content gives the game.
   static std::string ApplicationId();
 

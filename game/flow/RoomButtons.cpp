@@ -2,6 +2,7 @@
 #include "game/flow/RoomButtons.h"
 
 #include "engine/routine/Routine.h"
+#include "game/ads/MobAdsNetwork.h"
 #include "game/core/SoundManager.h"
 #include "game/flow/Navigation.h"
 #include "game/flow/RatePrompt.h"
@@ -30,14 +31,13 @@ void RoomButtonBase::moveWithLoop(bool otherLoop, const std::string& scene) {
 }
 
 void RoomButtonBase::promptCalls(bool bannerFirst) {
-  if (bannerFirst) {
-    // ADS-TODO hide banner
-  }
+  auto hideBanner = [] {
+    if (auto* ads = MobAdsNetwork::Instance()) ads->HideBanner();
+  };
+  if (bannerFirst) hideBanner();
   RatePrompt::AddCustomEvent();
   RatePrompt::ShowIfReady();
-  if (!bannerFirst) {
-    // ADS-TODO hide banner
-  }
+  if (!bannerFirst) hideBanner();
 }
 
 // ---- OutBedButton ----
