@@ -29,9 +29,11 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/settings/Settings.h"
 #include "engine/tween/Tween.h"
 #include "game/core/GameStatics.h"
 #include "game/core/MainScript.h"
+#include "game/flow/RatePrompt.h"
 #include "game/world/CameraController.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
@@ -93,6 +95,9 @@ class BedRoomTour : public ::testing::Test {
     setup.headless = true;
     setup.seed = 11;
     bm::setupEngine(setup);
+    // The tour enters the room again and again: the rate prompt, which asks a grown-up after
+    // a few rooms, was answered long ago on this device.
+    bm::settings().setInt(game::RatePrompt::kDoneKey, 1);
     oldLevel_ = bm::Log::level();
     bm::Log::setLevel(bm::LogLevel::Warning);  // the drop rule's info lines are many
     bm::Log::setSink([this](bm::LogLevel l, std::string_view t) {
@@ -117,6 +122,11 @@ class BedRoomTour : public ::testing::Test {
   void load() {
     std::string err;
     ASSERT_TRUE(bm::scenes().loadSceneNow("BedRoomScene", err)) << err;
+    // The tour plays the room itself, with fingers anywhere on the screen: the buttons in the
+    // screen's corners (the ways out, the settings gear) are put away, as the scene flow's
+    // own tests press them.
+    for (const char* ui : {"ToYard", "ToWashroom", "RoomKit/Settings/Safe"})
+      if (auto* o = find(ui)) o->setActive(false);
     step(2);
   }
   void step(int frames = 1) {
