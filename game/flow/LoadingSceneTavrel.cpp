@@ -1,6 +1,7 @@
 // The animated loading screen's two halves and its advert pass.
 #include "game/flow/LoadingSceneTavrel.h"
 
+#include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
@@ -36,6 +37,13 @@ void LoadingSceneTavrel::ComplateLoading() {
   auto* bar = fillBar.get();
   if (!bar) return;
   bm::tweens().fill(bar, 1.0f, 2.0f).setEase(bm::Ease::Linear).onComplete([] {
+    // Every way here names where it goes; should none have (the screen opened on its own),
+    // the menu is the way on, never a bar that stays full for ever.
+    if (bm::scenes().buildIndexOf(sceneName) < 0) {
+      bm::logWarning("LoadingMenu: no scene \"" + bm::printableText(sceneName, 80) + "\" to go to; going to the menu");
+      bm::scenes().loadScene("MainMenu");
+      return;
+    }
     bm::scenes().loadScene(sceneName);
   });
 }

@@ -49,7 +49,11 @@ void ParentalGate::onStart() {
 
 void ParentalGate::onDestroy() {
   if (instance.get() == this) instance.reset();
-  if (held_) close();
+  if (!held_) return;
+  // Going with its scene: whatever held the input when it opened has gone too, so the next
+  // scene starts with every lock free rather than with what was held back then.
+  hadForUI_ = hadDrag_ = hadCamera_ = false;
+  close();
 }
 
 bool ParentalGate::isOpen() const { return held_; }

@@ -104,10 +104,7 @@ void SettingPopup::onStart() {
     bm::logDebug(std::string("settings: ") + k + " = " + std::to_string(store.getInt(k)));
 
   if (readStoredSwitch(keys::IsFirstTime) != 1) {
-    writeStoredSwitch(keys::IsFirstTime, 1);
-    writeStoredSwitch(keys::Music, 1);
-    writeStoredSwitch(keys::Volume, 1);
-    writeStoredSwitch(keys::Vibration, 1);
+    store.setInts({{keys::IsFirstTime, 1}, {keys::Music, 1}, {keys::Volume, 1}, {keys::Vibration, 1}});
     if (auto* s = SoundManager::instance.get()) {
       setVolume(s->effectSource, 1);
       setVolume(s->loopSource, 1);

@@ -96,9 +96,21 @@ void _1MainMenu::onUpdate() {
   if (!bm::input().backPressed()) return;
   auto& gm = GameManager::Instance();
   if (gm.ForUI) return;
-  gm.ForUI = true;
+  holdInput(true);
   click();
   show(ExitPopup, true);
+}
+
+void _1MainMenu::holdInput(bool on) {
+  GameManager::Instance().ForUI = on;
+  holdsInput_ = on;
+}
+
+// The title can go while it holds the input (its Play wait ends in a load; a scene change
+// from outside the flow): the next screen must not start with taps ignored.
+void _1MainMenu::onDestroy() {
+  if (holdsInput_) GameManager::Instance().ForUI = false;
+  holdsInput_ = false;
 }
 
 void _1MainMenu::click() {
@@ -108,10 +120,11 @@ void _1MainMenu::click() {
 void _1MainMenu::PlayBtnPress() {
   auto& gm = GameManager::Instance();
   if (gm.ForUI) return;
-  gm.ForUI = true;
+  holdInput(true);
   if (auto* s = SoundManager::instance.get()) s->PlayEffect(s->LetsPlay);
-  bm::routines().invoke(this, 1.0f, [] {
-    GameManager::Instance().ForUI = false;
+  bm::Ref<_1MainMenu> self(this);
+  bm::routines().invoke(this, 1.0f, [self] {
+    if (auto* me = self.get()) me->holdInput(false);
     bm::tweens().killAll();
     Loading::LoadingScene(1);
   });
@@ -120,13 +133,13 @@ void _1MainMenu::PlayBtnPress() {
 void _1MainMenu::PolicyBtnPress() {
   auto& gm = GameManager::Instance();
   if (gm.ForUI) return;
-  gm.ForUI = true;
+  holdInput(true);
   click();
   show(PrivacyPopup, true);
 }
 
 void _1MainMenu::PolicyOkBtnPress() {
-  GameManager::Instance().ForUI = false;
+  holdInput(false);
   click();
   show(PrivacyPopup, false);
 }
@@ -139,7 +152,7 @@ void _1MainMenu::YesBtnPress() {
 void _1MainMenu::NoBtnPress() {
   click();
   show(ExitPopup, false);
-  GameManager::Instance().ForUI = false;
+  holdInput(false);
 }
 
 void _1MainMenu::RateUsNow() {

@@ -28,6 +28,7 @@ class _1MainMenu : public bm::Behaviour {
   static void declareFields(bm::Fields<_1MainMenu>& f);
   void onStart() override;
   void onUpdate() override;
+  void onDestroy() override;
 
   void PlayBtnPress();
   void PolicyBtnPress();
@@ -42,6 +43,8 @@ class _1MainMenu : public bm::Behaviour {
 
  private:
   void click();
+  void holdInput(bool on);
+  bool holdsInput_ = false;  // this screen set ForUI (its Play wait or one of its pop-ups)
 };
 
 }  // namespace game
