@@ -146,7 +146,7 @@ int checkContent(const std::string& contentDir, const std::string& generatedDir,
     SceneBuild b(scratch);
     b.planScene(name);
     check.build(b, true);
-    if (b.ok()) checkWaysOut(check, a.sourcePath("scenes/" + name + ".json"), b.roots(), catalogue);
+    checkWaysOut(check, a.sourcePath("scenes/" + name + ".json"), b.roots(), catalogue);
     ++sceneCount;
   }
   const auto templates = jsonFilesIn(a.sourcePath("templates"));
@@ -155,7 +155,7 @@ int checkContent(const std::string& contentDir, const std::string& generatedDir,
     SceneBuild b(scratch);
     b.planTemplate(name);
     check.build(b, false);
-    if (b.ok()) checkWaysOut(check, a.sourcePath("templates/" + name + ".json"), b.roots(), catalogue);
+    checkWaysOut(check, a.sourcePath("templates/" + name + ".json"), b.roots(), catalogue);
   }
   report << "checked " << sceneCount << " scene" << (sceneCount == 1 ? "" : "s") << " and " << templates.size()
          << " template" << (templates.size() == 1 ? "" : "s") << ": " << check.count() << " error"

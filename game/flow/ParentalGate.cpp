@@ -11,7 +11,8 @@
 namespace game {
 namespace {
 const char* const kWords[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
-constexpr size_t kDigits = 3;
+constexpr size_t kDigits = 4;
+constexpr int kTries = 3;  // wrong digits before the gate closes by itself
 }  // namespace
 
 void ParentalGate::declareFields(bm::Fields<ParentalGate>& f) {
@@ -68,6 +69,7 @@ bool ParentalGate::Ask(std::function<void()> onPass) {
   ItemMover::stop = true;
   CameraController::stop = true;
   held_ = true;
+  wrong_ = 0;
   onPass_ = std::move(onPass);
   newQuestion();
   if (auto* p = panel.get()) p->setActive(true);
@@ -89,7 +91,13 @@ void ParentalGate::newQuestion() {
 void ParentalGate::KeyPressed(int digit) {
   if (!held_) return;
   if (given_ >= asked_.size() || asked_[given_] != digit) {
-    newQuestion();  // a wrong digit starts again with new ones, so tapping along never walks through
+    // A wrong digit starts again with new ones, so tapping along never walks through; a few
+    // wrong ones close the gate, and it must be opened again from its button.
+    if (++wrong_ >= kTries) {
+      close();
+      return;
+    }
+    newQuestion();
     return;
   }
   ++given_;

@@ -1,7 +1,9 @@
 // The parental gate: everything that leaves the game (the store page, the maker's web
-// pages) waits behind it. A grown-up is asked, in words, for three digits ("seven, two,
-// five") and taps them on a keypad; a child who cannot read yet only gets it by chance
-// (one in a thousand), and a wrong digit asks three new ones. Cancel goes back to the game.
+// pages) waits behind it. A grown-up is asked, in words, for four digits ("seven, two,
+// five, one") and taps them on a keypad. A child who cannot read yet gets through only by
+// chance: a wrong digit asks four new ones, and the third wrong digit closes the gate, so
+// one opening lets random tapping through about three times in ten thousand. The cross goes
+// back to the game.
 // While it shows it holds the input: ForUI, the drag lock and the camera lock, each given
 // back as it was when the gate closes.
 //
@@ -63,6 +65,7 @@ class ParentalGate : public bm::Behaviour {
   void close();
   std::vector<int> asked_;
   size_t given_ = 0;
+  int wrong_ = 0;
   std::function<void()> onPass_;
   bool held_ = false;
   bool hadForUI_ = false, hadDrag_ = false, hadCamera_ = false;
