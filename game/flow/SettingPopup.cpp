@@ -140,6 +140,16 @@ void SettingPopup::onStart() {
   }
 }
 
+void SettingPopup::ApplyStoredVolumes() {
+  if (readStoredSwitch(keys::IsFirstTime) != 1) return;
+  const bool sound = readStoredSwitch(keys::Volume) == 1;
+  if (auto* s = SoundManager::instance.get()) {
+    setVolume(s->effectSource, sound ? 1.0f : 0.0f);
+    if (!sound) setVolume(s->loopSource, 0);
+  }
+  setMusicVolume(readStoredSwitch(keys::Music) == 1 ? 1.0f : 0.0f);
+}
+
 // A panel that goes while open (the back key's own way out, a scene change from
 // elsewhere) must not leave the next scene frozen and deaf to touches.
 void SettingPopup::onDestroy() {

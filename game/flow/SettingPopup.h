@@ -50,6 +50,11 @@ class SettingPopup : public bm::Behaviour {
   // The panel is showing (the game is paused by it).
   bool isOpen() const;
 
+  // The stored sound and music switches applied to this scene's channels and the music,
+  // for a screen without a panel of its own (the title), so a grown-up who turned the
+  // music off is not greeted by it the next time. Nothing before the first initialisation.
+  static void ApplyStoredVolumes();
+
  private:
   void click();
   void setSoundVolumes(float v, bool loopToo);

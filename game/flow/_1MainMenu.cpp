@@ -10,6 +10,7 @@
 #include "game/core/SoundManager.h"
 #include "game/flow/Loading.h"
 #include "game/flow/ParentalGate.h"
+#include "game/flow/SettingPopup.h"
 
 namespace game {
 namespace {
@@ -61,6 +62,7 @@ void _1MainMenu::onStart() {
   bm::device().setScreenSleep(false);
   bm::input().setMultiTouchEnabled(false);
   gm.SelectedLevel = 0;
+  SettingPopup::ApplyStoredVolumes();
   bindButton(PlayBtn, this, &_1MainMenu::PlayBtnPress);
   bindButton(PolicyBtn, this, &_1MainMenu::PolicyBtnPress);
   bindButton(PolicyOkBtn, this, &_1MainMenu::PolicyOkBtnPress);
