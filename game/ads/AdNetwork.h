@@ -20,7 +20,7 @@
 
 namespace game {
 
-// 0 is "no advert".
+// 0 is "no advert". Handles are never reused within a run, across networks too.
 using AdHandle = int;
 
 enum class AdFormat { Banner, MediumRectangle, Interstitial, Rewarded };
@@ -141,7 +141,8 @@ class AdNetwork {
   std::map<AdHandle, Advert> adverts_;
   std::vector<Pending> pending_;
   std::function<void(bool)> initDone_;
-  AdHandle nextHandle_ = 1;
+  // One count for every network, so a handle never names an advert of another network.
+  static inline AdHandle nextHandle_ = 1;
   uint64_t nextSeq_ = 1;
   double clock_ = 0;
   bool initialised_ = false;

@@ -32,7 +32,7 @@ void ConcentAndPolicy::answer(int value) {
   bm::settings().setInt(kConsentKey, value);
   if (consentPanel) consentPanel->setActive(false);
   if (auto* m = MobAdsNetwork::Instance()) m->InitializeAds();
-  else bm::logWarning("ConcentAndPolicy: no advertising manager to start");
+  else bm::logInfo("ConcentAndPolicy: no advertising manager yet; it starts the networks when it comes");
 }
 
 void ConcentAndPolicy::Accept() { answer(1); }

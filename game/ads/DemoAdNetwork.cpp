@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -16,11 +17,12 @@ namespace game {
 
 namespace {
 
-// Anchors of a banner's rectangle for a screen position.
-void place(bm::SceneObject* root, AdPosition p) {
+// Anchors of a banner's rectangle for its screen position; the adaptive size spans the width.
+void place(bm::SceneObject* root, const AdRequest& request) {
   bm::SceneObject* body = root->findChild("Card");
   auto* rt = body ? body->getComponent<bm::RectTransform>() : nullptr;
   if (!rt) return;
+  const AdPosition p = request.position;
   float x = 0.5f, y = 1;
   switch (p) {
     case AdPosition::Top: x = 0.5f, y = 1; break;
@@ -33,6 +35,11 @@ void place(bm::SceneObject* root, AdPosition p) {
   }
   rt->anchorMin = rt->anchorMax = rt->pivot = {x, y};
   rt->anchoredPosition = {0, 0};
+  if (request.size == AdBannerSize::Adaptive) {
+    rt->anchorMin.x = 0;
+    rt->anchorMax.x = 1;
+    rt->sizeDelta.x = 0;
+  }
 }
 
 }  // namespace
@@ -72,7 +79,7 @@ void DemoAdNetwork::onBannerVisible(AdHandle h, const AdRequest& request, bool o
     return;
   }
   bm::world().keepAcrossLoads(o);
-  place(o, request.position);
+  place(o, request);
   shown_[h] = o;
 }
 
@@ -91,6 +98,7 @@ void DemoAdNetwork::onShow(AdHandle h, const AdRequest& request) {
   shown_[h] = o;
   if (cardHandle_ == 0) savedTimeScale_ = bm::gameTime().timeScale();
   cardHandle_ = h;
+  cardOpenedAt_ = clock();
   bm::gameTime().setTimeScale(0);
   openedAfter(h);
   bm::SceneObject* close = o->findChild(kCloseButton);
@@ -109,6 +117,7 @@ void DemoAdNetwork::onShow(AdHandle h, const AdRequest& request) {
   later(h, kCloseButtonAfter, [ref] {
     if (!ref) return;
     if (auto* c = ref->findChild(kCloseButton)) c->setActive(true);
+    if (auto* t = ref->findChild(kTimer)) t->setActive(false);
   });
   if (!close) later(h, kCloseButtonAfter, [this, h] { closeCard(h); });
 }
@@ -130,5 +139,23 @@ void DemoAdNetwork::dropObject(AdHandle h) {
 }
 
 void DemoAdNetwork::onDestroy(AdHandle h) { dropObject(h); }
+
+void DemoAdNetwork::onClock(double now) {
+  bm::SceneObject* card = openCard();
+  // The back key closes a card once it may be closed, as it does a phone's full-screen advert.
+  if (card && bm::input().backPressed()) {
+    bm::SceneObject* close = card->findChild(kCloseButton);
+    auto* b = close && close->activeInHierarchy() ? close->getComponent<bm::Button>() : nullptr;
+    if (b) {
+      b->click();
+      return;
+    }
+  }
+  bm::SceneObject* timer = card ? card->findChild(kTimer) : nullptr;
+  auto* image = timer ? timer->getComponent<bm::Image>() : nullptr;
+  if (!image) return;
+  const double left = 1.0 - (now - cardOpenedAt_) / kCloseButtonAfter;
+  image->fillAmount = static_cast<float>(left < 0 ? 0 : left);
+}
 
 }  // namespace game

@@ -4,7 +4,8 @@
 // house style from our own templates, advertise nothing real and link nowhere.
 //
 // While a card is open the game's time stands still, as a phone's game does under a
-// full-screen advert, and the card's canvas takes every touch; closing it gives the time back.
+// full-screen advert, and the card's canvas takes every touch; closing it (its button, or the
+// back key once the button is there) gives the time back.
 #pragma once
 #include <map>
 #include <string>
@@ -22,8 +23,9 @@ class DemoAdNetwork : public AdNetwork {
 
   static constexpr float kLoadSeconds = 0.5f;
   static constexpr float kCloseButtonAfter = 5.0f;
-  // Path of the close button inside a card, for scripts and tests.
+  // Paths inside a card, for scripts and tests.
   static constexpr const char* kCloseButton = "Card/Close";
+  static constexpr const char* kTimer = "Card/Timer";
 
   // The card of an open full-screen advert, or nullptr.
   bm::SceneObject* openCard() const;
@@ -34,6 +36,7 @@ class DemoAdNetwork : public AdNetwork {
   void onShow(AdHandle h, const AdRequest& request) override;
   void onBannerVisible(AdHandle h, const AdRequest& request, bool onScreen) override;
   void onDestroy(AdHandle h) override;
+  void onClock(double now) override;
 
  private:
   void closeCard(AdHandle h);
@@ -41,6 +44,7 @@ class DemoAdNetwork : public AdNetwork {
   Look look_;
   std::map<AdHandle, bm::ObjectRef> shown_;
   AdHandle cardHandle_ = 0;
+  double cardOpenedAt_ = 0;
   float savedTimeScale_ = 1;
 };
 

@@ -46,6 +46,7 @@ void MobAdsNetwork::declareFields(bm::Fields<MobAdsNetwork>& f) {
       .field("initialized", &MobAdsNetwork::initialized)
       .field("bannerScenes", &MobAdsNetwork::bannerScenes)
       .field("interstitialScenes", &MobAdsNetwork::interstitialScenes)
+      .field("customBannerScenes", &MobAdsNetwork::customBannerScenes)
       .method("InitializeAds", &MobAdsNetwork::InitializeAds)
       .method("ShowBanner", &MobAdsNetwork::ShowBanner)
       .method("HideBanner", &MobAdsNetwork::HideBanner)
@@ -110,6 +111,11 @@ bool MobAdsNetwork::bannerAllowedHere() const {
   return std::find(bannerScenes.begin(), bannerScenes.end(), scene) != bannerScenes.end();
 }
 
+bool MobAdsNetwork::customBannerAllowedHere() const {
+  const std::string scene = bm::scenes().activeSceneName();
+  return std::find(customBannerScenes.begin(), customBannerScenes.end(), scene) != customBannerScenes.end();
+}
+
 bool MobAdsNetwork::interstitialAllowedHere() const {
   const std::string scene = bm::scenes().activeSceneName();
   return std::find(interstitialScenes.begin(), interstitialScenes.end(), scene) != interstitialScenes.end();
@@ -123,14 +129,18 @@ AdHandle MobAdsNetwork::interstitialSlot(int k) const {
 
 void MobAdsNetwork::InitializeAds() {
   if (initialized) return;
-  bm::Ref<MobAdsNetwork> self(this);
-  primary().initialise(AdNetworkSetup{}, [self](bool) {
-    if (auto* m = self.get()) m->startUp();
-  });
+  // The answers go to whichever manager is alive when they come (the networks outlive it).
+  if (primary().isInitialised()) {
+    startUp();
+  } else {
+    primary().initialise(AdNetworkSetup{}, [](bool) {
+      if (auto* m = Instance()) m->startUp();
+    });
+  }
   _gameId = SecondaryGameIdAndroid;
   if (!secondary().isInitialised() && !secondary().isInitialising() && secondary().isSupported()) {
-    secondary().initialise(AdNetworkSetup{_gameId, TestMode}, [self](bool ok) {
-      auto* m = self.get();
+    secondary().initialise(AdNetworkSetup{_gameId, TestMode}, [](bool ok) {
+      auto* m = Instance();
       if (!m) return;
       if (ok) m->OnSecondaryInitializationComplete();
       else m->OnSecondaryInitializationFailed("the network did not start");
@@ -195,7 +205,7 @@ void MobAdsNetwork::applyBannerVisibility() {
     else primary().hide(bannerView);
   }
   if (customBannerView) {
-    if (here && statusOfCustomBanner == BannerStatus::Show) primary().show(customBannerView);
+    if (customBannerAllowedHere() && statusOfCustomBanner == BannerStatus::Show) primary().show(customBannerView);
     else primary().hide(customBannerView);
   }
 }
@@ -225,7 +235,7 @@ void MobAdsNetwork::ShowCustomBanner() {
     RequestCustomBanner();
     return;
   }
-  if (bannerAllowedHere()) primary().show(customBannerView);
+  if (customBannerAllowedHere()) primary().show(customBannerView);
   else primary().hide(customBannerView);
 }
 
@@ -302,6 +312,11 @@ void MobAdsNetwork::ShowInterstitial() {
       bm::logInfo("MobAdsNetwork: no interstitial in \"" + bm::scenes().activeSceneName() + "\"");
       return;
     }
+    // One full-screen advert at a time: a second request while one is open opens nothing.
+    for (AdHandle open : {interstitial1, interstitial2, interstitial3, rewardedAd})
+      if (open && primary().isVisible(open)) return;
+    for (AdHandle open : {secondaryInterstitial_, secondaryRewarded_})
+      if (open && secondary().isVisible(open)) return;
     for (AdHandle slot : {interstitial1, interstitial2, interstitial3}) {
       if (slot && primary().canShow(slot)) {
         primary().show(slot);

@@ -8,7 +8,8 @@
 // - every request is child-directed, under the age of consent, of the lowest content rating,
 //   and non-personalised unless a parent said yes on the consent panel (AdNetwork.h);
 // - `statusOfBanner` is what the game wants; a banner is actually on screen only in the
-//   scenes of `bannerScenes` (the menus and the loading screens), never over a room;
+//   scenes of `bannerScenes` (the menus and the loading screens), never over a room; the
+//   second banner, a box as big as a menu's buttons, only in `customBannerScenes` (none);
 // - an interstitial is shown only in the scenes of `interstitialScenes` (the loading
 //   screens), never at start-up and never in the middle of play;
 // - RateUs leaves the game only through the parental gate (`askParentToOpen`).
@@ -74,8 +75,11 @@ class MobAdsNetwork : public bm::Behaviour {
   bool initialized = false;
   // Where a banner may stand and where an interstitial may open: the menus and the loading
   // screens. Every other scene (the rooms, the mini-games) gets none.
-  std::vector<std::string> bannerScenes{"TitleScene", "Loading", "MainMenu", "LoadingMenu"};
+  std::vector<std::string> bannerScenes{"Title", "Loading", "MainMenu", "LoadingMenu"};
   std::vector<std::string> interstitialScenes{"Loading", "LoadingMenu"};
+  // The second banner is a big box that would cover a menu's buttons: nowhere unless a
+  // build lists a scene with room for it.
+  std::vector<std::string> customBannerScenes;
 
   std::function<void()> successAction;
   std::function<void()> failAction;
@@ -136,6 +140,7 @@ class MobAdsNetwork : public bm::Behaviour {
   bool customBannerLoaded() const { return isCustomBannerLoaded; }
   // The current scene may show a banner / an interstitial.
   bool bannerAllowedHere() const;
+  bool customBannerAllowedHere() const;
   bool interstitialAllowedHere() const;
 
  private:

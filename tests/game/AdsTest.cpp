@@ -14,10 +14,12 @@
 #include "app/Setup.h"
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
+#include "engine/input/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/UI.h"
 #include "game/ads/AdNetworks.h"
 #include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/MobAdsNetwork.h"
@@ -47,8 +49,8 @@ class AdsTest : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     write("content/scenes/catalogue.json",
-          R"({"scenes": ["TitleScene", "MainMenu", "LoadingMenu", "BedRoomScene", "AdsHome"]})");
-    for (const char* s : {"TitleScene", "MainMenu", "LoadingMenu", "BedRoomScene"})
+          R"({"scenes": ["Title", "MainMenu", "LoadingMenu", "BedRoomScene", "AdsHome"]})");
+    for (const char* s : {"Title", "MainMenu", "LoadingMenu", "BedRoomScene"})
       write(std::string("content/scenes/") + s + ".json", R"({"objects": []})");
     // A scene that holds the manager itself, to load twice.
     write("content/scenes/AdsHome.json", R"({"objects": [{"name": "Ads", "components": [{"type": "MobAdsNetwork"}]}]})");
@@ -73,8 +75,7 @@ class AdsTest : public ::testing::Test {
     primary = p.get();
     secondary = q.get();
     game::AdNetworks::install(std::move(p), std::move(q));
-    // Units the test can tell apart.
-    go("TitleScene");
+    go("Title");
   }
   void restart() {
     bm::Engine::reset();
@@ -150,6 +151,20 @@ TEST_F(AdsTest, LoadingTheManagersSceneAgainLeavesOneManager) {
   EXPECT_EQ(primary->initialiseCount(), 1);
 }
 
+// The networks outlive a manager: one made after the first is gone (even mid start-up) starts.
+TEST_F(AdsTest, AManagerMadeAfterTheFirstIsGoneStillStarts) {
+  primary->initialiseAfter = 1;
+  makeManager(false);
+  step();
+  bm::world().destroy(ads->object());
+  step();
+  EXPECT_FALSE(MobAdsNetwork::Instance());
+  makeManager(false);
+  seconds(1.2f);
+  EXPECT_TRUE(ads->initialized);
+  EXPECT_EQ(primary->initialiseCount(), 1);
+}
+
 // The first slot that can be shown is shown; when it closes that slot, and only that one, is
 // asked for again and holds a fresh advert once it loads.
 TEST_F(AdsTest, AClosedInterstitialIsLoadedAgain) {
@@ -178,6 +193,9 @@ TEST_F(AdsTest, AClosedInterstitialIsLoadedAgain) {
     step();
     ASSERT_EQ(primary->shown(), std::vector<std::string>{c.shown});
     EXPECT_TRUE(primary->isVisible(before));
+    ads->ShowInterstitial();  // one full-screen advert at a time
+    step();
+    EXPECT_EQ(primary->shown().size(), 1u);
     for (const char* unit : {"i1", "i2", "i3"}) EXPECT_EQ(primary->requestCount(unit), 1) << "nothing reloaded while open";
     seconds(1);
     EXPECT_FALSE(primary->exists(before));
@@ -311,6 +329,16 @@ TEST_F(AdsTest, NoBannerAndNoInterstitialInARoom) {
   go("MainMenu");
   step();
   EXPECT_TRUE(primary->isVisible(ads->bannerHandle()));
+  // The big second banner stands only where a scene is listed for it.
+  ads->ShowCustomBanner();
+  ASSERT_TRUE(primary->canShow(ads->customBannerHandle()));
+  EXPECT_FALSE(primary->isVisible(ads->customBannerHandle()));
+  ads->customBannerScenes = {"MainMenu"};
+  ads->ShowCustomBanner();
+  EXPECT_TRUE(primary->isVisible(ads->customBannerHandle()));
+  go("LoadingMenu");
+  step();
+  EXPECT_FALSE(primary->isVisible(ads->customBannerHandle()));
   // The title screen, before anyone asked: only loads, never a full-screen advert.
   EXPECT_TRUE(primary->shown().empty());
 }
@@ -441,3 +469,66 @@ TEST_F(AdsTest, RateUsGoesThroughTheParentalGate) {
 }
 
 }  // namespace
+
+// The demonstration network over the game's own templates and art.
+class DemoAdsTest : public AdsTest {
+ protected:
+  void SetUp() override {
+    AdsTest::SetUp();
+    fs::create_directory_symlink(fs::path(bm::defaultContentDir()) / "templates", dir_ / "content" / "templates");
+    bm::Engine::reset();
+    game::resetGameStatics();
+    bm::SetupOptions s;
+    s.contentDir = (dir_ / "content").string();
+    s.dataDir = (dir_ / "data").string();
+    s.ads = "demo";
+    bm::setupEngine(s);
+    go("MainMenu");
+    makeManager(false);
+    seconds(1.5f);  // the demo network starts and fills in half a second each
+  }
+  bm::SceneObject* card() { return bm::world().findPath("AdCard"); }
+};
+
+TEST_F(DemoAdsTest, ACardClosesOnlyAfterItsWaitAndGivesTheTimeBack) {
+  ASSERT_TRUE(ads->initialized);
+  EXPECT_TRUE(bm::world().findPath("AdBanner")) << "the menu's banner";
+  go("LoadingMenu");
+  ads->HideBanner();
+  step();
+  EXPECT_FALSE(bm::world().findPath("AdBanner"));
+  ads->ShowInterstitial();
+  step();
+  ASSERT_TRUE(card());
+  EXPECT_EQ(bm::gameTime().timeScale(), 0.0f) << "the game waits under the card";
+  EXPECT_FALSE(bm::ui().clickButton("AdCard/Card/Close"));
+  seconds(4.5f);
+  EXPECT_FALSE(bm::ui().clickButton("AdCard/Card/Close")) << "no close button before five seconds";
+  go("BedRoomScene");  // the card stays over a scene change, as a phone's advert does
+  seconds(0.6f);
+  ASSERT_TRUE(card());
+  EXPECT_TRUE(bm::ui().clickButton("AdCard/Card/Close"));
+  step(2);
+  EXPECT_FALSE(card());
+  EXPECT_EQ(bm::gameTime().timeScale(), 1.0f);
+  EXPECT_FALSE(bm::world().findPath("AdBanner")) << "never a banner in a room";
+  seconds(1);
+  EXPECT_TRUE(bm::scenes().activeSceneName() == "BedRoomScene");
+  EXPECT_TRUE(game::AdNetworks::primary().canShow(ads->interstitialSlot(1))) << "loaded again after closing";
+  EXPECT_TRUE(bm::device().openedUrls().empty());
+}
+
+TEST_F(DemoAdsTest, TheBackKeyClosesACardOnlyOnceItMayBeClosed) {
+  go("LoadingMenu");
+  ads->ShowInterstitial();
+  step();
+  ASSERT_TRUE(card());
+  bm::input().pressBack();
+  step(2);
+  EXPECT_TRUE(card()) << "not before its close button";
+  seconds(5);
+  bm::input().pressBack();
+  step(2);
+  EXPECT_FALSE(card());
+  EXPECT_EQ(bm::gameTime().timeScale(), 1.0f);
+}
