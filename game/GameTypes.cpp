@@ -4,6 +4,10 @@
 #include "engine/core/Fields.h"
 #include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/MobAdsNetwork.h"
+#include "game/characters/CharacterBarController.h"
+#include "game/characters/CharacterManager.h"
+#include "game/characters/ClothAttacherObjects.h"
+#include "game/characters/HandHeldItems.h"
 #include "game/core/BgSoundController.h"
 #include "game/core/MainScript.h"
 #include "game/core/SoundManager.h"
@@ -66,6 +70,14 @@ void registerGameTypes() {
   r.add<SettingPopup>("SettingPopup");
   r.add<RatePrompt>("RatePrompt");
   r.add<ParentalGate>("ParentalGate");
+  // Characters and their clothes.
+  r.add<CharacterManager>("CharacterManager");
+  r.add<CharacterBarController>("CharacterBarController");
+  r.add<ClothAttacherObjects>("ClothAttacherObjects");
+  r.add<HandlingTwoItems>("HandlingTwoItems");
+  r.add<ForHandItemTapped>("ForHandItemTapped");
+  r.add<ForSettingClothesInCenter>("ForSettingClothesInCenter");
+  r.add<HandlingBedIssue>("HandlingBedIssue");
   // Adverts and consent.
   r.add<MobAdsNetwork>("MobAdsNetwork");
   r.add<ConcentAndPolicy>("ConcentAndPolicy");
