@@ -13,7 +13,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
+#include "game/core/GameManager.h"
 #include "game/core/MainScript.h"
+#include "game/flow/PopUps.h"
 #include "game/world/CameraController.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
@@ -97,9 +99,21 @@ std::string Invariants::check(double frameSeconds, bool loaded) {
   }
   const double now = Engine::get().time().time();
   if (input().touchCount() > 0) lastFingerTime_ = now;
-  const bool idle = input().touchCount() == 0 && now - lastFingerTime_ > limits_.lockGraceSeconds;
-  if (idle && game::ItemMover::stop) return "the drag lock is held 3 s after the last finger lifted";
-  if (idle && game::CameraController::stop) return "the camera lock is held 3 s after the last finger lifted";
+  // A pop-up holds the input on purpose, for as long as it shows (a paused game's clock
+  // stands still, so its closing is timed in real time).
+  const double realNow = Engine::get().time().unscaledTime();
+  const bool popUp = game::AnyPopUpOpen();
+  if (popUp || input().touchCount() > 0) lastPopUpTime_ = realNow;
+  const bool popUpsClosed = !popUp && realNow - lastPopUpTime_ > limits_.lockGraceSeconds;
+  if (!game::AnySettingsPanelOpen() && Engine::get().time().timeScale() != 1.0f)
+    return "the game runs at time scale " + std::to_string(Engine::get().time().timeScale()) +
+           " with no settings panel open";
+  const bool idle = input().touchCount() == 0 && now - lastFingerTime_ > limits_.lockGraceSeconds && popUpsClosed;
+  if (idle && game::ItemMover::stop) return "the drag lock is held 3 s after the last finger lifted and every pop-up closed";
+  if (idle && game::CameraController::stop)
+    return "the camera lock is held 3 s after the last finger lifted and every pop-up closed";
+  if (idle && game::GameManager::Instance().ForUI)
+    return "ForUI is held 3 s after the last finger lifted and every pop-up closed";
   SceneObject* held = game::ItemMover::selectedItem.get();
   if (input().touchCount() == 0 && now - lastFingerTime_ > 0.2 && held)
     return "an item is still held with no finger down: " + held->path();
@@ -120,6 +134,9 @@ std::string Invariants::check(double frameSeconds, bool loaded) {
     for (auto* p = o->parent(); p; p = p->parent())
       if (p == o.get() || ++depth > 10000) return "object is its own ancestor: " + o->name();
   }
+  // In the frame a scene was loaded nothing of it has started: the character panel has not
+  // yet measured itself nor taken its characters in, so where things stand says nothing yet.
+  if (loaded) return {};
   if (auto e = checkItems(idle && !game::ItemMover::stop); !e.empty()) return e;
   return checkCharacters(idle, idle && !game::ItemMover::stop);
 }

@@ -2,7 +2,9 @@
 // while it plays, and a replay of a recorded session checks it again, so a failure found by
 // random play can be watched and fixed from its input file.
 //
-// "At rest" means no finger has been down for the lock grace time and the hand is free.
+// "At rest" means no finger has been down and no pop-up has shown for the lock grace time,
+// and the hand is free. Then no lock is held: not the drag lock, not the camera's, not ForUI.
+// The game runs at full speed whenever no settings panel is open.
 // An item at rest is then either at its start, held, in an area (at one of its points when
 // the area has points, with at most one item on each point), or on the floor: at the height
 // of a floor strip and sideways within it (or left standing where it touches a strip), and
@@ -49,6 +51,7 @@ class Invariants {
   };
   InvariantLimits limits_;
   double lastFingerTime_ = 0;
+  double lastPopUpTime_ = 0;  // real time a pop-up last showed
   uint64_t heldId_ = 0;
   Vec3 heldAt_;
   std::unordered_map<uint64_t, Vec3> startPositions_;  // by object id: addresses get reused

@@ -67,15 +67,20 @@ class Monkey {
       Engine::get().frame(Time::kFixedStep);
       const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       ++report_.frames;
-      // A load the game made itself (a door, a button) happens inside the frame.
+      // A load the game made itself (a door, a button) happens inside the frame. The frame
+      // after a load starts every behaviour of the new scene (and writes what a first visit
+      // stores): it is part of the load, as a child sees it.
+      const bool starting = startsPending_;
+      startsPending_ = false;
       const bool loaded = roomId() != roomId_;
       if (loaded) {
         roomId_ = roomId();
         invariants_.sceneLoaded();
-      } else {
+        startsPending_ = true;
+      } else if (!starting) {
         report_.worstFrameSeconds = std::max(report_.worstFrameSeconds, dt);
       }
-      if (auto e = invariants_.check(dt, loaded); !e.empty()) fail(frame, e);
+      if (auto e = invariants_.check(dt, loaded || starting); !e.empty()) fail(frame, e);
       ++frame;
       if (frame % 20000 == 0) log_ << "monkey: " << report_.events << " events, " << frame << " frames\n" << std::flush;
     }
@@ -150,9 +155,14 @@ class Monkey {
   }
 
   // The room's MainScript stands for the scene: a new one means a new scene.
+  // Which load of a scene is running: the first object of the scene (menus and loading
+  // screens have no MainScript, and one screen may follow another).
+  bool startsPending_ = false;  // the next frame starts a scene just loaded
+
   static uint64_t roomId() {
-    auto* ms = game::MainScript::instance.get();
-    return ms ? ms->object()->id() : 0;
+    for (auto* r : world().roots())
+      if (!world().isPersistent(r)) return r->id();
+    return 0;
   }
 
   void planEvent(long frame) {
@@ -223,6 +233,7 @@ class Monkey {
     const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     roomId_ = roomId();
     invariants_.sceneLoaded();
+    startsPending_ = true;
     if (auto e = invariants_.checkLoad(dt); !e.empty()) fail(frame, "\"" + name + "\": " + e);
     return true;
   }

@@ -42,6 +42,7 @@ const char* kUsage =
     "  boomanor --version | --help\n"
     "common: --content DIR --generated DIR --data DIR --log debug|info|warning|error\n"
     "        --verbose (the game's diagnostic lines too: the same as --log debug)\n"
+    "        --safe-area X,Y,W,H   the screen's safe area in pixels, as on a phone with a notch\n"
     "        --ads none|demo (none: every advert request fails; demo: our own sample adverts)\n"
     "--fullscreen fills the screen, --window (the default) does not; --mute plays no sound this\n"
     "run and leaves the sound setting alone. Settings live in $XDG_CONFIG_HOME/boomanor\n"
@@ -112,6 +113,7 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
     else if (k == "--content") { if (!value(a.setup.contentDir)) return false; }
     else if (k == "--generated") { if (!value(a.setup.generatedDir)) return false; }
     else if (k == "--data") { if (!value(a.setup.dataDir)) return false; }
+    else if (k == "--safe-area") { std::string s; if (!value(s) || !parseSafeArea(s, a.setup, err)) return false; }
     else if (k == "--ads") { if (!value(a.setup.ads)) return false; if (a.setup.ads != "none" && a.setup.ads != "demo") return err = "--ads takes none or demo", false; }
     else if (k == "--log") {
       std::string l;

@@ -29,8 +29,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/settings/Settings.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/MainScript.h"
+#include "game/flow/RatePrompt.h"
 #include "game/world/CameraController.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -90,6 +95,9 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
     setup.seed = 11;
     run_.emplace(setup, "tour");
     ASSERT_TRUE(run_->ok());
+    // The tour enters the room again and again: the rate prompt, which asks a grown-up after
+    // a few rooms, was answered long ago on this device.
+    bm::settings().setInt(game::RatePrompt::kDoneKey, 1);
     oldLevel_ = bm::Log::level();
     bm::Log::setLevel(bm::LogLevel::Warning);  // the drop rule's info lines are many
     bm::Log::setSink([this](bm::LogLevel l, std::string_view t) {
@@ -111,6 +119,12 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
   void load() {
     std::string err;
     ASSERT_TRUE(bm::scenes().loadSceneNow(GetParam(), err)) << err;
+    // The tour plays the room itself, with fingers anywhere on the screen: the buttons in the
+    // screen's corners (the ways out, each on its own canvas, and the settings gear) are put
+    // away, as the scene flow's own tests press them.
+    for (auto* r : bm::world().roots())
+      if (r->getComponent<bm::Canvas>() && r->name().rfind("To", 0) == 0) r->setActive(false);
+    if (auto* gear = find("RoomKit/Settings/Safe")) gear->setActive(false);
     step(2);
   }
   void step(int frames = 1) {
@@ -206,8 +220,10 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
   // the camera at x: a finger there presses the button, not the room.
   static bool underUI(Vec2 w, float x) {
     const Vec3 s = cam()->worldToScreen({w.x - (x - camX()), w.y, 0});
+    // Only what takes a press: the room's curtain between scenes is a picture over everything.
     for (auto* img : bm::world().findObjectsOfType<bm::Image>())
-      if (auto* rt = img->getComponent<bm::RectTransform>(); rt && rt->contains({s.x, s.y})) return true;
+      if (auto* rt = img->getComponent<bm::RectTransform>(); img->raycastTarget && rt && rt->contains({s.x, s.y}))
+        return true;
     return false;
   }
 
