@@ -5,6 +5,10 @@
 #include "game/core/BgSoundController.h"
 #include "game/core/MainScript.h"
 #include "game/core/SoundManager.h"
+#include "game/minigames/FlipImage.h"
+#include "game/minigames/HandManCode.h"
+#include "game/minigames/MiniGameScript.h"
+#include "game/minigames/ObjectDragScript.h"
 #include "game/world/ActionHandler.h"
 #include "game/world/CameraController.h"
 #include "game/world/Interactable.h"
@@ -31,6 +35,11 @@ void registerGameTypes() {
   r.add<CameraController>("CameraController");
   r.add<TouchController>("TouchController");
   r.add<ActionHandler>("ActionHandler");
+  // Mini-games.
+  r.add<HandManCode>("HandManCode");
+  r.add<MiniGameScript>("MiniGameScript");
+  r.add<ObjectDragScript>("ObjectDragScript");
+  r.add<FlipImage>("FlipImage");
 }
 
 }  // namespace game

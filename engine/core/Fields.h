@@ -234,9 +234,13 @@ struct FieldDecl {
 };
 
 // An operation that content may call by name (button clicks, animation events).
+// An operation may take one text argument, written beside the call in content
+// ({"call": "keyboardButtons", "arg": "a"}); such an operation is never called without one.
 struct MethodDecl {
   std::string name;
-  std::function<void(Component&)> call;
+  std::function<void(Component&)> call;                            // no argument
+  std::function<void(Component&, const std::string&)> callWithText;  // one text argument
+  bool takesText() const { return static_cast<bool>(callWithText); }
 };
 
 struct TypeInfo {
@@ -289,7 +293,14 @@ class Fields {
   template <class Owner>
   Fields& method(const char* name, void (Owner::*fn)()) {
     static_assert(std::is_base_of_v<Owner, C>);
-    info_.methods.push_back(MethodDecl{name, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+    info_.methods.push_back(MethodDecl{name, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }, {}});
+    return *this;
+  }
+  template <class Owner>
+  Fields& method(const char* name, void (Owner::*fn)(const std::string&)) {
+    static_assert(std::is_base_of_v<Owner, C>);
+    info_.methods.push_back(
+        MethodDecl{name, {}, [fn](Component& c, const std::string& text) { (static_cast<C&>(c).*fn)(text); }});
     return *this;
   }
   // The base class's fields come first, as declared there.
@@ -345,7 +356,9 @@ const TypeInfo* typeOf(const Component& c);
 // Calls the named operation on every active, enabled component of the object that
 // declares it (animation events). Returns how many were called.
 int sendMessage(SceneObject& o, std::string_view method);
-// Calls the named operation on one component; false when its type has none.
+// Calls the named operation on one component; false when its type has none, or when the
+// operation wants a text argument and none is given (or the other way round).
 bool callMethod(Component& c, std::string_view method);
+bool callMethod(Component& c, std::string_view method, const std::string& text);
 
 }  // namespace bm

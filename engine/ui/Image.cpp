@@ -11,7 +11,7 @@ namespace bm {
 void Image::declareFields(Fields<Image>& f) {
   f.field("sprite", &Image::sprite)
       .field("color", &Image::color)
-      .field("type", &Image::type)
+      .field("imageType", &Image::type)  // "type" names the component itself
       .field("fillMethod", &Image::fillMethod)
       .field("fillAmount", &Image::fillAmount)
       .field("fillClockwise", &Image::fillClockwise)

@@ -145,6 +145,7 @@ bool UI::clickButton(const std::string& objectPath) {
     b->pressScale_ = kPressedScale;
     b->bounceTime_ = 0;
   }
+  selected_ = ObjectRef(o);
   b->click();
   return true;
 }
@@ -163,7 +164,10 @@ void UI::handlePointer() {
     auto& b = static_cast<Button&>(*c);
     b.pressed_ = false;
     if (b.bounce) b.bounceTime_ = 0;
-    if (mayClick && under == &b && b.interactable && b.isActiveAndEnabled()) b.click();
+    if (mayClick && under == &b && b.interactable && b.isActiveAndEnabled()) {
+      selected_ = ObjectRef(b.object());
+      b.click();
+    }
   };
   auto press = [&] {
     release(false);
@@ -216,6 +220,7 @@ void UI::onPhase(Phase p) {
 
 void UI::onSceneUnloaded() {
   pressed_.reset();
+  selected_ = ObjectRef();
   elements_.clear();
   drawList_.clear();
   pointerOver_ = false;

@@ -1,0 +1,14 @@
+// What the mini-games need of the scene flow: the calls every mini-game makes when it
+// starts (the rate prompt's count and chance, no banner over the game), and the ways out.
+#pragma once
+#include <string>
+
+namespace game {
+
+// One more custom event for the rate prompt, its chance to show, and the banner hidden.
+void sceneStartPromptCalls();
+// Through the animated loading screen to a scene; and the active scene again.
+void GoThroughLoadingMenu(const std::string& sceneName);
+void ReplayScene();
+
+}  // namespace game
