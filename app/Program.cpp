@@ -34,7 +34,8 @@ const char* kUsage =
     "  boomanor --check [CONTENT_DIR]                           check every scene and template\n"
     "  boomanor --headless --monkey N [--seed S] [--scene NAME | --all-scenes] [--failure-dir DIR]\n"
     "           [--max-frame-ms MS]                             random play with invariant checks\n"
-    "common: --content DIR --generated DIR --data DIR --log debug|info|warning|error\n";
+    "common: --content DIR --generated DIR --data DIR --log debug|info|warning|error\n"
+    "        --ads none|demo (none: every advert request fails; demo: our own sample adverts)\n";
 
 struct Args {
   bool headless = false, check = false, help = false, allScenes = false;
@@ -93,6 +94,7 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
     else if (k == "--content") { if (!value(a.setup.contentDir)) return false; }
     else if (k == "--generated") { if (!value(a.setup.generatedDir)) return false; }
     else if (k == "--data") { if (!value(a.setup.dataDir)) return false; }
+    else if (k == "--ads") { if (!value(a.setup.ads)) return false; if (a.setup.ads != "none" && a.setup.ads != "demo") return err = "--ads takes none or demo", false; }
     else if (k == "--log") {
       std::string l;
       if (!value(l)) return false;

@@ -8,6 +8,7 @@
 #include "engine/device/Device.h"
 #include "engine/settings/Settings.h"
 #include "game/GameTypes.h"
+#include "game/ads/AdNetworks.h"
 
 namespace bm {
 
@@ -27,6 +28,9 @@ void setupEngine(const SetupOptions& o) {
   const uint64_t seed = o.seed >= 0 ? static_cast<uint64_t>(o.seed)
                                     : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   device().seed(seed);
+  game::AdNetworkKind ads = game::AdNetworkKind::None;
+  game::parseAdNetworkKind(o.ads, ads);
+  game::AdNetworks::use(ads);
 }
 
 }  // namespace bm

@@ -11,6 +11,7 @@ struct SetupOptions {
   std::string dataDir;       // settings folder; empty = the platform's per-user folder
   bool headless = false;
   long long seed = -1;       // random source; -1 = from the clock
+  std::string ads = "none";  // advertising networks: "none" or "demo"
 };
 
 // Default content folders of this build.

@@ -2,6 +2,8 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/Fields.h"
+#include "game/ads/ConcentAndPolicy.h"
+#include "game/ads/MobAdsNetwork.h"
 #include "game/core/BgSoundController.h"
 #include "game/core/MainScript.h"
 #include "game/core/SoundManager.h"
@@ -40,6 +42,9 @@ void registerGameTypes() {
   r.add<MiniGameScript>("MiniGameScript");
   r.add<ObjectDragScript>("ObjectDragScript");
   r.add<FlipImage>("FlipImage");
+  // Adverts and consent.
+  r.add<MobAdsNetwork>("MobAdsNetwork");
+  r.add<ConcentAndPolicy>("ConcentAndPolicy");
 }
 
 }  // namespace game

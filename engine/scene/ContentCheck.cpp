@@ -3,11 +3,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iomanip>
+#include <sstream>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/JsonFile.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Layers.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/SceneBuild.h"
 
 namespace bm {
@@ -46,6 +51,46 @@ class Checker {
   std::unordered_set<std::string> seen_;
   int count_ = 0;
 };
+
+// What a finger picks or taps: an object on the "InteractableObject" layer, or a solid
+// (non-trigger) collider on an object that carries a behaviour. Placing areas and floor
+// strips are triggers nobody presses, and plain furniture has no collider, so neither counts.
+bool isTouchTarget(const Collider& c) {
+  const SceneObject& o = c.obj();
+  const int itemLayer = Layers::index("InteractableObject");
+  if (itemLayer >= 0 && o.layer() == itemLayer) return true;
+  if (c.isTrigger) return false;
+  for (auto& comp : o.components())
+    if (comp && comp->isBehaviour()) return true;
+  return false;
+}
+
+std::string pathUnder(const SceneObject& o, const SceneObject* holder) {
+  std::string path = o.name();
+  for (const SceneObject* p = o.parent(); p && p != holder; p = p->parent()) path = p->name() + "/" + path;
+  return path;
+}
+
+// One warning for every touch target of a built file whose collider (as the scene gives it:
+// a box with no size takes its sprite's) is narrower or shorter than a small child's finger
+// needs. Said in file order; returns how many.
+int warnSmallTouchTargets(const SceneBuild& b, const std::string& file, std::ostream& out) {
+  int warnings = 0;
+  for (SceneObject* root : b.roots())
+    for (Collider* c : root->getComponentsInChildren<Collider>(true)) {
+      if (!isTouchTarget(*c)) continue;
+      const Vec3 size = c->bounds().size();
+      if (size.x >= kMinTouchTarget - 1e-4f && size.y >= kMinTouchTarget - 1e-4f) continue;
+      std::ostringstream w;
+      w << std::fixed << std::setprecision(2) << "warning: " << file << ": " << pathUnder(c->obj(), b.holder())
+        << ": " << (c->typeInfo() ? c->typeInfo()->name : std::string("collider")) << ": " << size.x << " x "
+        << size.y << " world units is too small for a child's finger (at least " << kMinTouchTarget << " x "
+        << kMinTouchTarget << ")";
+      out << w.str() << "\n";
+      ++warnings;
+    }
+  return warnings;
+}
 
 }  // namespace
 
@@ -94,13 +139,14 @@ int checkContent(const std::string& contentDir, const std::string& generatedDir,
     scenes.push_back(f);
   }
 
-  int sceneCount = 0;
+  int sceneCount = 0, warnings = 0;
   for (auto& name : scenes) {
     if (!Assets::fileExists(a.sourcePath("scenes/" + name + ".json"))) continue;
     World scratch;  // nothing here ever becomes active: no behaviour runs
     SceneBuild b(scratch);
     b.planScene(name);
     check.build(b, true);
+    if (b.ok()) warnings += warnSmallTouchTargets(b, a.sourcePath("scenes/" + name + ".json"), report);
     ++sceneCount;
   }
   const auto templates = jsonFilesIn(a.sourcePath("templates"));
@@ -109,10 +155,13 @@ int checkContent(const std::string& contentDir, const std::string& generatedDir,
     SceneBuild b(scratch);
     b.planTemplate(name);
     check.build(b, false);
+    if (b.ok()) warnings += warnSmallTouchTargets(b, a.sourcePath("templates/" + name + ".json"), report);
   }
   report << "checked " << sceneCount << " scene" << (sceneCount == 1 ? "" : "s") << " and " << templates.size()
          << " template" << (templates.size() == 1 ? "" : "s") << ": " << check.count() << " error"
-         << (check.count() == 1 ? "" : "s") << "\n";
+         << (check.count() == 1 ? "" : "s");
+  if (warnings > 0) report << ", " << warnings << " warning" << (warnings == 1 ? "" : "s");
+  report << "\n";
   return check.count();
 }
 

@@ -1,6 +1,8 @@
 // Back to a fresh program: every static of the game's own behaviours.
 #include "game/core/GameStatics.h"
 
+#include "game/ads/AdNetworks.h"
+#include "game/ads/MobAdsNetwork.h"
 #include "game/core/BgSoundController.h"
 #include "game/core/GameManager.h"
 #include "game/core/MainScript.h"
@@ -34,6 +36,11 @@ void resetGameStatics() {
   TouchController::instance.reset();
   TouchController::IsStop = false;
   TouchController::touches.clear();
+
+  MobAdsNetwork::instance.reset();
+  MobAdsNetwork::OnRewardCompleted = nullptr;
+  MobAdsNetwork::askParentToOpen = nullptr;
+  AdNetworks::reset();
 }
 
 }  // namespace game

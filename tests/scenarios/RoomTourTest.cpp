@@ -1,7 +1,8 @@
-// A new player's tour of the bedroom, played in-process on the real room: every item carried
+// A new player's tour of every room, played in-process on the real rooms: every item carried
 // to every place that takes it, every item let go in the air over the floor, and the room
 // panned from end to end to reach what starts off-screen. Items and places are found in the
-// room as it is built, so whatever is added to the bedroom is toured too.
+// room as it is built, so whatever is added to a room is toured too; a new room needs only
+// its name in the table at the bottom.
 //
 // Fingers stay on the screen as a child's would. The camera cannot pan while an item is in
 // the hand, so a carry longer than one screen goes the way a child has to do it: set the
@@ -79,7 +80,7 @@ std::vector<int> ordersOf(const SceneObject* o) {
   return out;
 }
 
-class BedRoomTour : public ::testing::Test {
+class RoomTour : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     if (!fs::exists(std::string(BM_GENERATED_CONTENT_DIR) + "/art/manifest.json"))
@@ -116,7 +117,7 @@ class BedRoomTour : public ::testing::Test {
   // The authored room, started.
   void load() {
     std::string err;
-    ASSERT_TRUE(bm::scenes().loadSceneNow("BedRoomScene", err)) << err;
+    ASSERT_TRUE(bm::scenes().loadSceneNow(GetParam(), err)) << err;
     step(2);
   }
   void step(int frames = 1) {
@@ -393,7 +394,7 @@ class BedRoomTour : public ::testing::Test {
   bool started_ = false;
 };
 
-TEST_F(BedRoomTour, EveryItemGoesToEveryPlaceThatTakesIt) {
+TEST_P(RoomTour, EveryItemGoesToEveryPlaceThatTakesIt) {
   std::vector<std::pair<std::string, std::string>> carries;  // item, area
   for (const std::string& itemPath : itemPaths()) {
     const std::vector<std::string> areas = areaPaths(itemPath);
@@ -401,7 +402,7 @@ TEST_F(BedRoomTour, EveryItemGoesToEveryPlaceThatTakesIt) {
     for (const std::string& areaPath : areas)  // an area the item carries goes with it
       if (!find(itemPath)->isAncestorOf(find(areaPath))) carries.emplace_back(itemPath, areaPath);
   }
-  ASSERT_GE(carries.size(), 2u) << "the bedroom has nothing to carry anywhere";
+  ASSERT_GE(carries.size(), 2u) << GetParam() << " has nothing to carry anywhere";
 
   for (const auto& [itemPath, areaPath] : carries) {
     ASSERT_NO_FATAL_FAILURE(load());  // each carry starts from the room as authored
@@ -467,7 +468,7 @@ TEST_F(BedRoomTour, EveryItemGoesToEveryPlaceThatTakesIt) {
   }
 }
 
-TEST_F(BedRoomTour, EveryItemLetGoInTheAirLandsOnTheFloor) {
+TEST_P(RoomTour, EveryItemLetGoInTheAirLandsOnTheFloor) {
   for (const std::string& itemPath : itemPaths()) {
     ASSERT_NO_FATAL_FAILURE(load());
     SceneObject* item = find(itemPath);
@@ -489,7 +490,7 @@ TEST_F(BedRoomTour, EveryItemLetGoInTheAirLandsOnTheFloor) {
   }
 }
 
-TEST_F(BedRoomTour, TheRoomPansWithinItsWallsAndWhatStartsOffScreenCanBePicked) {
+TEST_P(RoomTour, TheRoomPansWithinItsWallsAndWhatStartsOffScreenCanBePicked) {
   const Limits l = limits();
   ASSERT_LT(l.min, l.max) << "the background is narrower than the view";
   const Vec3 start = cam()->obj().position();
@@ -529,5 +530,10 @@ TEST_F(BedRoomTour, TheRoomPansWithinItsWallsAndWhatStartsOffScreenCanBePicked) 
   EXPECT_TRUE(atHome(far, home)) << where << ": let go where it was picked, it should be back on its place, not at "
                                  << str(far->position()) << " under " << pathOf(far->parent());
 }
+
+// Every room a child plays in.
+INSTANTIATE_TEST_SUITE_P(Rooms, RoomTour,
+                         ::testing::Values("BedRoomScene", "OutDoorScene", "WashRoomScene", "HallScene", "DinningScene"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
