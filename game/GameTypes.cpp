@@ -23,6 +23,10 @@
 #include "game/flow/SettingPopup.h"
 #include "game/flow/SplashController.h"
 #include "game/flow/_1MainMenu.h"
+#include "game/minigames/FlipImage.h"
+#include "game/minigames/HandManCode.h"
+#include "game/minigames/MiniGameScript.h"
+#include "game/minigames/ObjectDragScript.h"
 #include "game/world/ActionHandler.h"
 #include "game/world/CameraController.h"
 #include "game/world/Interactable.h"
@@ -78,6 +82,11 @@ void registerGameTypes() {
   r.add<ForHandItemTapped>("ForHandItemTapped");
   r.add<ForSettingClothesInCenter>("ForSettingClothesInCenter");
   r.add<HandlingBedIssue>("HandlingBedIssue");
+  // Mini-games.
+  r.add<HandManCode>("HandManCode");
+  r.add<MiniGameScript>("MiniGameScript");
+  r.add<ObjectDragScript>("ObjectDragScript");
+  r.add<FlipImage>("FlipImage");
   // Adverts and consent.
   r.add<MobAdsNetwork>("MobAdsNetwork");
   r.add<ConcentAndPolicy>("ConcentAndPolicy");

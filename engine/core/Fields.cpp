@@ -234,8 +234,16 @@ int sendMessage(SceneObject& o, std::string_view method) {
 bool callMethod(Component& c, std::string_view method) {
   const TypeInfo* t = typeOf(c);
   const MethodDecl* m = t ? t->method(method) : nullptr;
-  if (!m) return false;
+  if (!m || m->takesText()) return false;
   m->call(c);
+  return true;
+}
+
+bool callMethod(Component& c, std::string_view method, const std::string& text) {
+  const TypeInfo* t = typeOf(c);
+  const MethodDecl* m = t ? t->method(method) : nullptr;
+  if (!m || !m->takesText()) return false;
+  m->callWithText(c, text);
   return true;
 }
 

@@ -270,9 +270,13 @@ struct FieldDecl {
 };
 
 // An operation that content may call by name (button clicks, animation events).
+// An operation may take one text argument, written beside the call in content
+// ({"call": "keyboardButtons", "arg": "a"}); such an operation is never called without one.
 struct MethodDecl {
   std::string name;
-  std::function<void(Component&)> call;
+  std::function<void(Component&)> call;                            // no argument
+  std::function<void(Component&, const std::string&)> callWithText;  // one text argument
+  bool takesText() const { return static_cast<bool>(callWithText); }
   // The scene this operation leaves for, when it always leads to the same one: the content
   // checker refuses a button bound to it while that scene is not in the catalogue.
   std::string leadsTo;
@@ -330,7 +334,7 @@ class Fields {
   template <class Owner>
   Fields& method(const char* name, void (Owner::*fn)()) {
     static_assert(std::is_base_of_v<Owner, C>);
-    info_.methods.push_back(MethodDecl{name, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }, {}});
+    info_.methods.push_back(MethodDecl{name, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }, {}, {}});
     return *this;
   }
   // An operation that always leaves for the scene `sceneName`.
@@ -345,6 +349,13 @@ class Fields {
   Fields& sceneField(const char* name, std::string Owner::*member) {
     field(name, member);
     info_.fields.back().namesScene = true;
+    return *this;
+  }
+  template <class Owner>
+  Fields& method(const char* name, void (Owner::*fn)(const std::string&)) {
+    static_assert(std::is_base_of_v<Owner, C>);
+    info_.methods.push_back(
+        MethodDecl{name, {}, [fn](Component& c, const std::string& text) { (static_cast<C&>(c).*fn)(text); }, {}});
     return *this;
   }
   // The base class's fields come first, as declared there.
@@ -400,7 +411,9 @@ const TypeInfo* typeOf(const Component& c);
 // Calls the named operation on every active, enabled component of the object that
 // declares it (animation events). Returns how many were called.
 int sendMessage(SceneObject& o, std::string_view method);
-// Calls the named operation on one component; false when its type has none.
+// Calls the named operation on one component; false when its type has none, or when the
+// operation wants a text argument and none is given (or the other way round).
 bool callMethod(Component& c, std::string_view method);
+bool callMethod(Component& c, std::string_view method, const std::string& text);
 
 }  // namespace bm

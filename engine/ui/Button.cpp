@@ -11,15 +11,19 @@ namespace bm {
 bool FieldCodec<ButtonCall>::read(ButtonCall& v, const Json& j, FieldContext& c) {
   if (!j.is_object()) return c.error("expected {\"object\": path, \"call\": \"Operation\"}, got " + detail::describe(j)), false;
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.key() != "object" && it.key() != "call" && it.key() != "component")
-      return c.error("unknown key \"" + it.key() + "\" in a click call (expected object, call, component)"), false;
+    if (it.key() != "object" && it.key() != "call" && it.key() != "component" && it.key() != "arg")
+      return c.error("unknown key \"" + it.key() + "\" in a click call (expected object, call, component, arg)"), false;
   if (!j.contains("object") || !j["object"].is_string())
     return c.error("a click call needs \"object\": the path of the object to call"), false;
   if (!j.contains("call") || !j["call"].is_string() || j["call"].get<std::string>().empty())
     return c.error("a click call needs \"call\": the name of an operation"), false;
   if (j.contains("component") && !j["component"].is_string())
     return c.error("\"component\" of a click call must be a type name"), false;
+  if (j.contains("arg") && !j["arg"].is_string())
+    return c.error("\"arg\" of a click call must be a text, got " + detail::describe(j["arg"])), false;
   ButtonCall out;
+  out.hasArg = j.contains("arg");
+  if (out.hasArg) out.arg = j["arg"].get<std::string>();
   out.objectPath = j["object"].get<std::string>();
   out.call = j["call"].get<std::string>();
   if (j.contains("component")) out.component = j["component"].get<std::string>();
@@ -31,7 +35,11 @@ bool FieldCodec<ButtonCall>::read(ButtonCall& v, const Json& j, FieldContext& c)
   for (auto& comp : o->components()) {
     const TypeInfo* t = typeOf(*comp);
     if (!t || (!out.component.empty() && t->name != out.component)) continue;
-    if (t->method(out.call)) {
+    if (const MethodDecl* m = t->method(out.call)) {
+      if (m->takesText() != out.hasArg)
+        return c.error("the operation \"" + out.call + "\" of " + t->name +
+                       (m->takesText() ? " needs a text: add \"arg\"" : " takes no argument: remove \"arg\"")),
+               false;
       out.object = ObjectRef(o);
       v = std::move(out);
       return true;
@@ -46,6 +54,7 @@ bool FieldCodec<ButtonCall>::read(ButtonCall& v, const Json& j, FieldContext& c)
 Json FieldCodec<ButtonCall>::write(const ButtonCall& v) {
   Json j = {{"object", v.object ? v.object->path() : v.objectPath}, {"call", v.call}};
   if (!v.component.empty()) j["component"] = v.component;
+  if (v.hasArg) j["arg"] = v.arg;
   return j;
 }
 
@@ -102,7 +111,7 @@ void Button::click() {
         const TypeInfo* t = typeOf(*c);
         if (!t || t->name != call.component) continue;
       }
-      if (callMethod(*c, call.call)) {
+      if (call.hasArg ? callMethod(*c, call.call, call.arg) : callMethod(*c, call.call)) {
         done = true;
         break;
       }

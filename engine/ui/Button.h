@@ -18,11 +18,14 @@ struct SpriteAsset;
 // An authored click: {"object": "Canvas/Panel/Door", "call": "OpenDoor"} calls the operation
 // on the first component of that object that declares it; "component": "TypeName" narrows it.
 // Scene files are checked as they load: the object must exist and declare the operation.
+// An operation that takes a text is given it with "arg": {"call": "keyboardButtons", "arg": "a"}.
 struct ButtonCall {
   ObjectRef object;
   std::string objectPath;  // as written, for messages
   std::string component;
   std::string call;
+  bool hasArg = false;
+  std::string arg;
 };
 
 template <>

@@ -11,8 +11,8 @@ namespace bm {
 void Image::declareFields(Fields<Image>& f) {
   f.field("sprite", &Image::sprite)
       .field("color", &Image::color)
-      .field("type", &Image::type)
-      // "type" names the component itself in a scene file, so files write this one.
+      // "type" names the component itself in a scene file (and in a copy of a live one), so
+      // the image's own type is written under this name.
       .field("imageType", &Image::type)
       .field("fillMethod", &Image::fillMethod)
       .field("fillAmount", &Image::fillAmount)

@@ -190,6 +190,7 @@ bool UI::clickButton(const std::string& objectPath) {
     b->bounceTime_ = 0;
     layoutDirty_ = true;
   }
+  selected_ = ObjectRef(o);
   b->click();
   return true;
 }
@@ -208,7 +209,10 @@ void UI::handlePointer() {
     auto& b = static_cast<Button&>(*c);
     b.pressed_ = false;
     if (b.bounce) b.bounceTime_ = 0;
-    if (mayClick && under == &b && b.interactable && b.isActiveAndEnabled()) b.click();
+    if (mayClick && under == &b && b.interactable && b.isActiveAndEnabled()) {
+      selected_ = ObjectRef(b.object());
+      b.click();
+    }
   };
   auto press = [&] {
     release(false);
@@ -272,6 +276,7 @@ void UI::onPhase(Phase p) {
 
 void UI::onSceneUnloaded() {
   pressed_.reset();
+  selected_ = ObjectRef();
   elements_.clear();
   layoutDirty_ = true;
   drawList_.clear();

@@ -58,6 +58,9 @@ class UI : public Service {
   bool isPointerOverUI() const { return pointerOver_; }
   // A button is being pressed.
   bool hasSelection() const;
+  // The object of the button clicked last in this scene (the one a click listener is
+  // answering), or nullptr. It stays selected until another button is clicked.
+  SceneObject* currentSelectedObject() const { return selected_.get(); }
   // Clicks the button on that object ("Canvas/Panel/Play"), as a tap would. False when there
   // is no such object, no Button on it, or it is inactive or not interactable.
   bool clickButton(const std::string& objectPath);
@@ -121,6 +124,7 @@ class UI : public Service {
   std::vector<Element> elements_;  // drawing order of the last layout
   std::vector<UIDrawItem> drawList_;
   std::weak_ptr<Component> pressed_;
+  ObjectRef selected_;
   bool pointerOver_ = false;
   bool drawerAdded_ = false;
 };

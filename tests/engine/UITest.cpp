@@ -35,8 +35,10 @@ constexpr float kFrame = 1.0f / 60;
 class DoorProbe : public Behaviour {
  public:
   int opened = 0;
+  std::vector<std::string> knocks;
   void open() { ++opened; }
-  static void declareFields(Fields<DoorProbe>& f) { f.method("Open", &DoorProbe::open); }
+  void knock(const std::string& who) { knocks.push_back(who); }
+  static void declareFields(Fields<DoorProbe>& f) { f.method("Open", &DoorProbe::open).method("Knock", &DoorProbe::knock); }
 };
 
 struct RectSpec {
@@ -50,6 +52,8 @@ class UITest : public ::testing::Test {
   static void frames(int n) {
     for (int i = 0; i < n; ++i) Engine::get().frame(kFrame);
   }
+  bool loadWith(const fs::path&, const std::string& scene) { return scenes().loadSceneNow(scene, lastErrors_); }
+  std::string lastErrors_;
   SceneObject* canvas(const std::string& name = "Canvas", int order = 0) {
     SceneObject* o = world().createObject(name);
     o->addComponent<Canvas>()->sortingOrder = order;
@@ -417,6 +421,64 @@ TEST_F(UITest, AuthoredClickCallsResolveAtLoadAndCallTheOperation) {
   EXPECT_NE(errors.find("\"Opne\""), std::string::npos) << errors;
   EXPECT_NE(errors.find("UITestDoorProbe.Open"), std::string::npos) << errors;
   fs::remove_all(dir);
+}
+
+TEST_F(UITest, AClickCallCarriesItsTextToAnOperationThatTakesOne) {
+  const fs::path dir = fs::temp_directory_path() / "bm_ui_click_arg";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  registerUiTypes();
+  assets().setRoots(dir.string(), (dir / "gen").string());
+  std::ofstream(dir / "scenes" / "catalogue.json") << R"({"scenes": ["Keys", "Bad"]})";
+  std::ofstream(dir / "scenes" / "Keys.json") << R"({"objects": [
+      {"name": "Door", "components": [{"type": "UITestDoorProbe"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+        {"name": "A", "components": [{"type": "RectTransform"},
+          {"type": "Button", "onClick": [{"object": "Door", "call": "Knock", "arg": "a"}]}]},
+        {"name": "B", "components": [{"type": "RectTransform"},
+          {"type": "Button", "onClick": [{"object": "Door", "call": "Knock", "arg": "b"}, {"object": "Door", "call": "Open"}]}]}]}]})";
+  ASSERT_TRUE(loadWith(dir, "Keys")) << lastErrors_;
+  auto* door = world().findPath("Door")->getComponent<DoorProbe>();
+  frames(1);
+  EXPECT_TRUE(ui().clickButton("Canvas/B"));
+  EXPECT_TRUE(ui().clickButton("Canvas/A"));
+  EXPECT_EQ(door->knocks, (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(door->opened, 1);
+  EXPECT_EQ(ui().currentSelectedObject(), world().findPath("Canvas/A")) << "the button that was just clicked";
+  // A text where none is taken, and none where one is needed, are refused when the scene loads.
+  struct Bad {
+    const char* call;
+    const char* needle;
+  } bad[] = {{R"({"object": "Door", "call": "Open", "arg": "x"})", "takes no argument"},
+             {R"({"object": "Door", "call": "Knock"})", "needs a text"},
+             {R"({"object": "Door", "call": "Knock", "arg": 3})", "must be a text"}};
+  for (const Bad& b : bad) {
+    std::ofstream(dir / "scenes" / "Bad.json") << std::string(R"({"objects": [
+      {"name": "Door", "components": [{"type": "UITestDoorProbe"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "K", "components": [{"type": "RectTransform"}, {"type": "Button", "onClick": [)") + b.call + "]}]}]}]}";
+    EXPECT_FALSE(loadWith(dir, "Bad")) << b.call;
+    EXPECT_NE(lastErrors_.find(b.needle), std::string::npos) << lastErrors_;
+  }
+  fs::remove_all(dir);
+}
+
+TEST_F(UITest, ACopyOfAnImageKeepsItsFillAndType) {
+  registerUiTypes();
+  SceneObject* c = canvas();
+  SceneObject* o = world().createObject("Bar", c);
+  o->addComponent<RectTransform>();
+  auto* img = o->addComponent<Image>();
+  img->type = ImageType::Sliced;
+  img->fillMethod = FillMethod::Horizontal;
+  img->fillAmount = 0.4f;
+  SceneObject* copy = scenes().instantiate(o, c);
+  ASSERT_NE(copy, nullptr);
+  auto* ci = copy->getComponent<Image>();
+  ASSERT_NE(ci, nullptr);
+  EXPECT_EQ(ci->type, ImageType::Sliced);
+  EXPECT_EQ(ci->fillMethod, FillMethod::Horizontal);
+  EXPECT_FLOAT_EQ(ci->fillAmount, 0.4f);
 }
 
 // Area of a triangle fan, centre first.
