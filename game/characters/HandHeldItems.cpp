@@ -32,12 +32,19 @@ void HandlingTwoItems::declareFields(bm::Fields<HandlingTwoItems>& f) {
       .method("CallFromBrother", &HandlingTwoItems::CallFromBrother);
 }
 
+// A half at home sits in its pair as a thing sits in a place: the floor's ordering leaves it to
+// the pair, and it is where it belongs.
+void HandlingTwoItems::sitInPair() {
+  if (auto* it = getComponent<Interactable>()) it->ChildOfPAO = true;
+}
+
 void HandlingTwoItems::onStart() {
   myCollider = ownBox(*this);
   initialParent = obj().parent();
   initialPos = obj().localPosition();
   if (myCollider) myCollider->setEnabled(false);
   isHanded = false;
+  sitInPair();
 }
 
 void HandlingTwoItems::SetInHands() {
@@ -49,6 +56,7 @@ void HandlingTwoItems::goHome() {
   if (myCollider) myCollider->setEnabled(false);
   isHanded = false;
   if (auto* home = initialParent.get()) obj().setParent(home);
+  sitInPair();
   bm::tweens().moveLocal(&obj(), initialPos, 0.8f).setEase(bm::Ease::Linear);
 }
 

@@ -33,6 +33,7 @@ class HandlingTwoItems : public bm::Behaviour {
 
  private:
   void goHome();
+  void sitInPair();
   bm::Ref<bm::Collider> myCollider;
   bm::Vec3 initialPos;
   bm::ObjectRef initialParent;
