@@ -8,6 +8,7 @@
 #include "game/characters/CharacterManager.h"
 #include "game/characters/ClothAttacherObjects.h"
 #include "game/characters/HandHeldItems.h"
+#include "game/characters/ItemEventCalls.h"
 #include "game/core/BgSoundController.h"
 #include "game/core/MainScript.h"
 #include "game/core/SoundManager.h"
@@ -87,6 +88,8 @@ void registerGameTypes() {
   r.add<MiniGameScript>("MiniGameScript");
   r.add<ObjectDragScript>("ObjectDragScript");
   r.add<FlipImage>("FlipImage");
+  // Authored calls on an item's pick, landing and reset.
+  r.add<ItemEventCalls>("ItemEventCalls");
   // Adverts and consent.
   r.add<MobAdsNetwork>("MobAdsNetwork");
   r.add<ConcentAndPolicy>("ConcentAndPolicy");

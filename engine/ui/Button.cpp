@@ -86,6 +86,26 @@ Color Button::currentTint() const {
   return pressed_ ? pressedColor : normalColor;
 }
 
+void runCall(const ButtonCall& call, const std::string& caller) {
+  SceneObject* target = call.object.get();
+  if (!target) {
+    logWarning(caller + ": the object \"" + call.objectPath + "\" of its click call \"" + call.call + "\" is gone");
+    return;
+  }
+  std::vector<std::weak_ptr<Component>> comps(target->components().begin(), target->components().end());
+  for (auto& w : comps) {
+    auto c = w.lock();
+    if (!c || c->isRemoved()) continue;
+    if (!call.component.empty()) {
+      const TypeInfo* t = typeOf(*c);
+      if (!t || t->name != call.component) continue;
+    }
+    if (call.hasArg ? callMethod(*c, call.call, call.arg) : callMethod(*c, call.call)) return;
+  }
+  logWarning(caller + ": nothing on \"" + target->path() + "\"" +
+             (call.component.empty() ? std::string() : " (" + call.component + ")") + " declares \"" + call.call + "\"");
+}
+
 void Button::click() {
   const std::string me = object() ? object()->path() : std::string("?");
   // Copies: a listener may add or remove listeners, or destroy this button's object.
@@ -96,29 +116,7 @@ void Button::click() {
     if (l.fn) l.fn();
   for (const ButtonCall& call : calls) {
     if (self.expired()) return;
-    SceneObject* target = call.object.get();
-    if (!target) {
-      logWarning("Button \"" + me + "\": the object \"" + call.objectPath + "\" of its click call \"" + call.call +
-                 "\" is gone");
-      continue;
-    }
-    std::vector<std::weak_ptr<Component>> comps(target->components().begin(), target->components().end());
-    bool done = false;
-    for (auto& w : comps) {
-      auto c = w.lock();
-      if (!c || c->isRemoved()) continue;
-      if (!call.component.empty()) {
-        const TypeInfo* t = typeOf(*c);
-        if (!t || t->name != call.component) continue;
-      }
-      if (call.hasArg ? callMethod(*c, call.call, call.arg) : callMethod(*c, call.call)) {
-        done = true;
-        break;
-      }
-    }
-    if (!done)
-      logWarning("Button \"" + me + "\": nothing on \"" + target->path() + "\"" +
-                 (call.component.empty() ? std::string() : " (" + call.component + ")") + " declares \"" + call.call + "\"");
+    runCall(call, "Button \"" + me + "\"");
   }
 }
 

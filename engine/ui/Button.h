@@ -35,6 +35,11 @@ struct FieldCodec<ButtonCall> {
   static Json write(const ButtonCall& v);
 };
 
+// Makes one authored call now. A call that cannot be made (its object is gone, nothing there
+// declares the operation any more) is skipped with a warning that starts with `caller`.
+// Anything that answers to world events with authored calls runs them through here too.
+void runCall(const ButtonCall& call, const std::string& caller);
+
 enum class ButtonTransition { None, ColorTint, SpriteSwap };
 
 template <>

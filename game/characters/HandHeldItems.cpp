@@ -32,12 +32,27 @@ void HandlingTwoItems::declareFields(bm::Fields<HandlingTwoItems>& f) {
       .method("CallFromBrother", &HandlingTwoItems::CallFromBrother);
 }
 
+// A half at home sits in its pair as a thing sits in a place: the floor's ordering leaves it to
+// the pair, and it is where it belongs.
+void HandlingTwoItems::sitInPair() {
+  if (auto* it = getComponent<Interactable>()) it->ChildOfPAO = true;
+}
+
+// The pair's own picture, which the halves are drawn above.
+bm::SpriteRenderer* HandlingTwoItems::pairSprite() const {
+  bm::SceneObject* home = initialParent.get();
+  return home ? home->getComponent<bm::SpriteRenderer>() : nullptr;
+}
+
 void HandlingTwoItems::onStart() {
   myCollider = ownBox(*this);
   initialParent = obj().parent();
   initialPos = obj().localPosition();
+  if (auto* mine = getComponent<bm::SpriteRenderer>(); mine && pairSprite())
+    ordersAbovePair = mine->sortingOrder - pairSprite()->sortingOrder;
   if (myCollider) myCollider->setEnabled(false);
   isHanded = false;
+  sitInPair();
 }
 
 void HandlingTwoItems::SetInHands() {
@@ -46,9 +61,22 @@ void HandlingTwoItems::SetInHands() {
 }
 
 void HandlingTwoItems::goHome() {
+  // A half in the finger stays there; it is let go as usual and comes home with the next call.
+  if (ItemMover::selectedItem.get() == &obj()) return;
   if (myCollider) myCollider->setEnabled(false);
   isHanded = false;
   if (auto* home = initialParent.get()) obj().setParent(home);
+  sitInPair();
+  // Out in the world the half took the orders of wherever it lay; back on its pair it is drawn
+  // above it again, in the pair's layer (the drag layer, when the pair is being carried).
+  auto* mine = getComponent<bm::SpriteRenderer>();
+  if (auto* pair = pairSprite(); mine && pair) {
+    const int shift = pair->sortingOrder + ordersAbovePair - mine->sortingOrder;
+    for (auto* sr : obj().getComponentsInChildren<bm::SpriteRenderer>(true)) {
+      sr->sortingOrder += shift;
+      sr->sortingLayerName = pair->sortingLayerName;
+    }
+  }
   bm::tweens().moveLocal(&obj(), initialPos, 0.8f).setEase(bm::Ease::Linear);
 }
 

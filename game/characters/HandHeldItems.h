@@ -14,6 +14,10 @@
 #include "engine/physics/ColliderShapes.h"
 #include "engine/physics/Collider.h"
 
+namespace bm {
+class SpriteRenderer;
+}
+
 namespace game {
 
 class Interactable;
@@ -33,9 +37,12 @@ class HandlingTwoItems : public bm::Behaviour {
 
  private:
   void goHome();
+  void sitInPair();
+  bm::SpriteRenderer* pairSprite() const;
   bm::Ref<bm::Collider> myCollider;
   bm::Vec3 initialPos;
   bm::ObjectRef initialParent;
+  int ordersAbovePair = 1;
 };
 
 class ForHandItemTapped : public bm::Behaviour {

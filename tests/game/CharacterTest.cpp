@@ -13,6 +13,8 @@
 #include "game/characters/CharacterManager.h"
 #include "game/characters/ClothAttacherObjects.h"
 #include "game/characters/HandHeldItems.h"
+#include "game/characters/ItemEventCalls.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -621,6 +623,95 @@ TEST_F(CharacterRoom, APairComesHomeTogether) {
   expectNear(cupPart->localPosition(), {0, 0.4f, 0});
   EXPECT_FALSE(saucerH->isHanded);
   EXPECT_TRUE(set->isAllowToDrag);
+}
+
+// A tea tray wired as a room wires it: landing in a hand hands its two halves out, picking it
+// up again or putting a half away brings both home.
+TEST_F(CharacterRoom, ATrayInAHandLetsItsHalvesGoAndGathersThemBack) {
+  game::registerGameTypes();  // authored calls find their operations by the types' names
+  begin();
+  makeRoom();
+  makeGround("Floor", {0, -4}, {40, 1});
+  auto* pip = makeCharacter("Pip", {-4, -4, 0});
+  auto* vee = makeCharacter("Vee", {4, -4, 0});
+  auto* table = makeArea("Table", {0, 1}, {3, 1}, {{0, 0, 0}});
+  auto* tray = makeItem("Tray", {0, 0, 0}, 1, {2.0f, 1.0f}, table->point(0));
+  tray->ChildOfPAO = true;
+  allowArea(tray, table);
+  auto half = [&](const char* name, float x, int order) {
+    auto* it = makeItem(name, {x, 0.2f, 0}, order, {0.9f, 0.9f}, tray->object());
+    return std::make_pair(it, it->object()->addComponent<game::HandlingTwoItems>());
+  };
+  auto [pot, potH] = half("Teapot", -0.5f, 3);
+  auto [cup, cupH] = half("Cup", 0.5f, 4);
+  potH->MySecondBrother = cupH;
+  cupH->MySecondBrother = potH;
+  auto call = [](Interactable* it, const char* op) {
+    return bm::ButtonCall{bm::ObjectRef(it->object()), it->obj().path(), "", op, false, ""};
+  };
+  auto* calls = tray->object()->addComponent<game::ItemEventCalls>();
+  calls->onPlaced = {call(pot, "SetInHands"), call(cup, "SetInHands")};
+  calls->onPicked = {call(pot, "BackToInitial")};
+  for (auto* it : {pot, cup}) it->object()->addComponent<game::ItemEventCalls>()->onReset = {call(it, "BackToInitial")};
+  end();
+  for (CharacterManager* c : {pip, vee}) {
+    c->isInCharacterBar = false;
+    for (int i = 0; i < 2; ++i) {
+      auto* hand = c->hand(i)->getComponent<PlacingObjectData>();
+      for (Interactable* it : {tray, pot, cup}) allowArea(it, hand);
+      calls->placedIn.emplace_back(hand);
+    }
+  }
+  // (the landing is heard from the areas listed when the behaviour is switched on)
+  calls->setEnabled(false);
+  calls->setEnabled(true);
+  auto collider = [](Interactable* it) { return it->getComponent<bm::Collider>()->enabled(); };
+  auto home = [&](Interactable* it, bm::Vec3 local) {
+    EXPECT_EQ(it->obj().parent(), tray->object()) << it->obj().name();
+    expectNear(it->obj().localPosition(), local);
+    EXPECT_FALSE(collider(it)) << it->obj().name() << " can be picked off its tray";
+    EXPECT_TRUE(it->ChildOfPAO);
+  };
+  home(pot, {-0.5f, 0.2f, 0});
+  home(cup, {0.5f, 0.2f, 0});
+
+  // Set down on the table, the tray keeps its halves.
+  dragAndDrop(tray->obj().position() + bm::Vec3(0.9f, 0, 0), {0.9f, 1.1f, 0});
+  EXPECT_EQ(tray->obj().parent(), table->point(0));
+  EXPECT_FALSE(collider(cup));
+
+  // Into Pip's hand: the halves come loose, and the cup goes on to Vee.
+  const bm::Vec3 pipHand = pip->hand(1)->position();
+  dragAndDrop(tray->obj().position() + bm::Vec3(0.9f, 0, 0), pipHand + bm::Vec3(0.9f, 0, 0));
+  ASSERT_EQ(pip->heldItem(1), tray->object());
+  EXPECT_TRUE(potH->isHanded && cupH->isHanded);
+  EXPECT_TRUE(collider(pot) && collider(cup));
+  dragAndDrop(cup->obj().position(), vee->hand(0)->position());
+  EXPECT_EQ(vee->heldItem(0), cup->object());
+  EXPECT_EQ(pot->obj().parent(), tray->object());
+
+  // Picking the tray up again gathers the cup from Vee's hand onto it.
+  const bm::Vec3 grip = tray->obj().position() + bm::Vec3(0.9f, 0, 0);
+  dragAndDrop(grip, {0.9f, 1.1f, 0});
+  EXPECT_EQ(tray->obj().parent(), table->point(0));
+  EXPECT_EQ(vee->heldItem(0), nullptr);
+  EXPECT_FALSE(potH->isHanded || cupH->isHanded);
+  EXPECT_EQ(ordersOf(tray->object()), (std::vector<int>{50, 52, 53})) << "back on the tray, drawn above it as at the start";
+  home(pot, {-0.5f, 0.2f, 0});
+  home(cup, {0.5f, 0.2f, 0});
+
+  // Handed out again, and the teapot put away (as when its holder goes back to the panel):
+  // the cup comes home with it.
+  dragAndDrop(tray->obj().position() + bm::Vec3(0.9f, 0, 0), pipHand + bm::Vec3(0.9f, 0, 0));
+  dragAndDrop(cup->obj().position(), vee->hand(0)->position());
+  dragAndDrop(pot->obj().position(), vee->hand(1)->position());
+  ASSERT_EQ(vee->heldItem(1), pot->object());
+  pot->ResetMe();
+  seconds(1.0f);
+  home(pot, {-0.5f, 0.2f, 0});
+  home(cup, {0.5f, 0.2f, 0});
+  EXPECT_FALSE(vee->holdsAnything());
+  EXPECT_FALSE(ItemMover::stop);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Setup.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
@@ -126,6 +127,52 @@ TEST_P(RoomsTest, HasWhatARoomNeedsAndTenThingsToCarryThatSmallFingersCanTake) {
     const bm::Vec3 p = it->obj().position();
     EXPECT_GE(p.x, mover->leftStop->position().x);
     EXPECT_LE(p.x, mover->rightStop->position().x);
+  }
+}
+
+// Every room gives its characters places of their own to sit or lie on, and lets them hold a
+// good share of its things: a character let go over each of its places takes it, in that
+// place's pose.
+TEST_P(RoomsTest, CharactersHavePlacesOfTheirOwnAndThingsToHold) {
+  ASSERT_NO_FATAL_FAILURE(load(GetParam()));
+  auto* bar = game::CharacterBarController::instance.get();
+  ASSERT_NE(bar, nullptr);
+  const auto chars = bm::world().findObjectsOfType<game::CharacterManager>(true);
+  ASSERT_FALSE(chars.empty());
+  size_t things = 0, holdable = 0;
+  for (auto* it : bm::world().findObjectsOfType<Interactable>(true)) {
+    if (it->isCharacterItem() || it->isClothItem() || it->object()->getComponentInParent<game::CharacterManager>()) continue;
+    ++things;
+    for (auto& a : it->arrayOfAreasToCollideWith)
+      if (a && a->object()->getComponentInParent<game::CharacterManager>()) {  // a character's hand
+        ++holdable;
+        break;
+      }
+  }
+  EXPECT_GE(holdable * 2, things) << holdable << " of " << things << " things fit in a character's hand";
+
+  bar->OpenPanel();
+  for (int i = 0; i < 60; ++i) bm::Engine::get().frame(1.0f / 60.0f);
+  game::CharacterManager* c = chars.front();
+  const auto places = c->arrayOfAreasToCollideWith;
+  ASSERT_FALSE(places.empty()) << "the characters have nowhere to sit but the floor";
+  for (auto& place : places) {
+    ASSERT_TRUE(place);
+    auto* P = place->getComponent<PlacingObjectData>();
+    ASSERT_NE(P, nullptr) << place->object()->path();
+    SCOPED_TRACE(place->object()->path());
+    ASSERT_FALSE(P->arrayOfPoints.empty());
+    ASSERT_TRUE(P->clipToPlay) << "a place without a pose";
+    // Let go just above its first point, as a finger would.
+    bm::SceneObject* point = P->point(0);
+    c->obj().setParent(nullptr);
+    c->obj().setPosition(point->position() + bm::Vec3(0, 0.2f, 0));
+    c->InteractedWith();
+    for (int i = 0; i < 60; ++i) bm::Engine::get().frame(1.0f / 60.0f);
+    EXPECT_EQ(c->obj().parent(), point);
+    EXPECT_TRUE(c->ChildOfPAO);
+    EXPECT_FALSE(game::ItemMover::stop);
+    EXPECT_EQ(c->getComponent<bm::Animator>()->currentState(), P->clipToPlay->name);
   }
 }
 

@@ -87,4 +87,42 @@ TEST(CharactersScenario, ATapOnTheBalloonMomoHoldsHandsItToTheFinger) {
   expectIdle(run.flags(0));
 }
 
+TEST(CharactersScenario, TheTeaTrayHandsItsTeapotAndCupToTwoHandsAndGathersThemBack) {
+  if (!haveArt()) GTEST_SKIP() << "built art is missing (a build without assets)";
+  auto run = scenario::play("DinningScene", 840, "tea_tray.script");
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  auto handed = [](const json& p) { return p["fields"]["HandlingTwoItems.isHanded"].get<bool>(); };
+
+  // In the ghost's hand the tray lets its halves go: the cup and the teapot each sit in one of
+  // the vampire kid's hands, and the tray stays with the ghost.
+  const json loose = run.probe("Floor/Ghost/Figure/PlacingObjectForRightHand/P/TeaTray/Cup");
+  ASSERT_TRUE(found(loose)) << run.log;
+  EXPECT_TRUE(handed(loose));
+  const json cup = run.probe("Floor/Vampire/Figure/PlacingObjectForLeftHand/P/Cup");
+  const json pot = run.probe("Floor/Vampire/Figure/PlacingObjectForRightHand/P/Teapot");
+  ASSERT_TRUE(found(cup) && found(pot)) << run.log;
+  EXPECT_TRUE(handed(cup) && handed(pot));
+  EXPECT_TRUE(found(run.probe("Floor/Ghost/Figure/PlacingObjectForRightHand/P/TeaTray"))) << run.log;
+  expectIdle(run.flags(0));
+
+  // Picked up and set down on its table again, the tray holds both where they started, and
+  // the vampire's hands are empty.
+  const json tray = run.probe("TeaTime/Top/P1/TeaTray");
+  ASSERT_TRUE(found(tray)) << run.log;
+  struct Half {
+    const char* path;
+    float x;
+  };
+  for (Half h : {Half{"TeaTime/Top/P1/TeaTray/Cup", 0.6f}, Half{"TeaTime/Top/P1/TeaTray/Teapot", -0.45f}}) {
+    const json p = run.probe(h.path);
+    ASSERT_TRUE(found(p)) << h.path << ": " << run.log;
+    EXPECT_FALSE(handed(p)) << h.path;
+    EXPECT_NEAR(p["localPosition"][0].get<float>(), h.x, 0.01f) << h.path;
+    EXPECT_NEAR(p["localPosition"][1].get<float>(), 0.4f, 0.01f) << h.path;
+    EXPECT_GT(p["sprites"][0]["order"].get<int>(), tray["sprites"][0]["order"].get<int>()) << h.path << " is drawn under the tray";
+  }
+  EXPECT_TRUE(run.probe("Floor/Vampire")["fields"]["CharacterManager.isAllowToChangeAnimation"].get<bool>());
+  expectIdle(run.flags(1));
+}
+
 }  // namespace

@@ -40,6 +40,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/characters/CharacterManager.h"
+#include "game/characters/HandHeldItems.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
 #include "game/world/PlacingObjectData.h"
@@ -141,11 +142,13 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
   static float pxPerUnit() { return static_cast<float>(bm::screen().height()) / (2 * cam()->orthographicSize); }
 
   // Every thing of the room, by its path as built. Characters and what they hold (they start
-  // in the closed panel) and clothes (they fold and dress) have tours of their own.
+  // in the closed panel), clothes (they fold and dress) and the halves of a pair (they come
+  // out only in a character's hands) have tours of their own.
   static std::vector<std::string> itemPaths() {
     std::vector<std::string> out;
     for (auto* it : bm::world().findObjectsOfType<Interactable>(true))
-      if (!it->isCharacterItem() && !it->isClothItem() && !it->object()->getComponentInParent<game::CharacterManager>())
+      if (!it->isCharacterItem() && !it->isClothItem() && !it->object()->getComponentInParent<game::CharacterManager>() &&
+          !it->getComponent<game::HandlingTwoItems>())
         out.push_back(it->obj().path());
     return out;
   }
