@@ -236,6 +236,11 @@ std::string Invariants::checkItems(bool atRest) {
     if (o->localScale().x <= 0.001f) return "item at rest has shrunk away: " + o->path();
     if (game::ItemMover::selectedItem == o) continue;
     if (Vec3::distance(p, start->second) < kAtHome) continue;
+    // At its start in its start parent's frame: home, wherever that parent has been carried
+    // (half of a pair on its tray, a thing laid out in a character's hand).
+    if (o->parent() && o->parent() == it->startParent() &&
+        Vec3::distance(o->localPosition(), it->originalPosition) < kAtHome)
+      continue;
     if (it->ChildOfPAO) {
       SceneObject* parent = o->parent();
       auto* area = parent ? parent->getComponent<game::PlacingObjectData>() : nullptr;
