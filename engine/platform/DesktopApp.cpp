@@ -32,6 +32,9 @@ class Desktop {
     // Touches must not also arrive as mouse clicks (and the mouse not as touches).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // On a phone the back key must come to the game (as SDLK_AC_BACK) instead of closing it:
+    // every screen answers it itself, with a way back or the exit confirmation.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 #if defined(__linux__) && !defined(__ANDROID__)
     // No X or Wayland display named: say so before SDL probes for one (the probes print
     // lines of their own). A console display can still be asked for by SDL_VIDEODRIVER.
