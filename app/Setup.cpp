@@ -1,6 +1,8 @@
 // Start-up shared by every way of running the game.
 #include "app/Setup.h"
 
+#include "app/DataFolders.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -15,8 +17,8 @@
 
 namespace bm {
 
-std::string defaultContentDir() { return BM_SOURCE_CONTENT_DIR; }
-std::string defaultGeneratedDir() { return BM_GENERATED_CONTENT_DIR; }
+std::string defaultContentDir() { return findDataFolders().content; }
+std::string defaultGeneratedDir() { return findDataFolders().generated; }
 
 bool parseSafeArea(const std::string& text, SetupOptions& o, std::string& error) {
   float v[4];

@@ -91,7 +91,10 @@ class BedRoomTest : public ::testing::Test {
 };
 
 TEST_F(BedRoomTest, EveryItemIsReachableAndKnowsItsAreas) {
-  auto items = bm::world().findObjectsOfType<Interactable>(true);
+  // The room's own things; what the wardrobe keeps behind its doors has tests of its own.
+  std::vector<Interactable*> items;
+  for (auto* it : bm::world().findObjectsOfType<Interactable>(true))
+    if (it->object()->root()->name() != "Fittings") items.push_back(it);
   EXPECT_GE(items.size(), 10u);
   EXPECT_LE(items.size(), 15u);
   auto* ms = game::MainScript::instance.get();
