@@ -11,6 +11,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/activities/CellDoorHandler.h"
+#include "game/activities/LockerObject.h"
 #include "game/core/GameManager.h"
 #include "game/core/MainScript.h"
 #include "game/flow/PopUps.h"
@@ -123,7 +125,37 @@ std::string Invariants::check(double frameSeconds, bool loaded) {
     for (auto* p = o->parent(); p; p = p->parent())
       if (p == o.get() || ++depth > 10000) return "object is its own ancestor: " + o->name();
   }
+  if (idle && !game::ItemMover::stop)
+    if (auto e = shutAwayProblem(); !e.empty()) return e;
   return checkItems(idle && !game::ItemMover::stop);
+}
+
+std::string Invariants::shutAwayProblem() const {
+  // Once everything has settled, nothing lying in a shut cupboard or a shut cell can be
+  // taken: an item that came home to one while it was shut must have been locked again.
+  auto lockedIn = [](const std::vector<Ref<Collider>>& areas, const char* what) -> std::string {
+    for (auto& a : areas) {
+      auto* c = a.get();
+      if (!c || !c->obj().activeInHierarchy()) continue;
+      auto* P = c->getComponent<game::PlacingObjectData>();
+      if (!P) continue;
+      for (size_t i = 0; i < P->arrayOfPoints.size(); ++i) {
+        SceneObject* point = c->obj().child(static_cast<int>(i));
+        if (!point || point->childCount() == 0) continue;
+        auto* it = point->child(0)->getComponent<game::Interactable>();
+        if (it && it->isAllowToDrag && it->obj().activeInHierarchy())
+          return std::string("an item in a shut ") + what + " can be taken: " + it->obj().path();
+      }
+    }
+    return {};
+  };
+  for (auto* l : world().findObjectsOfType<game::LockerObject>())
+    if (l->CurrentState() == game::lockerState::close && !l->isSwinging())
+      if (auto e = lockedIn(l->arrayOfAreaUnderConsidration, "cupboard"); !e.empty()) return e;
+  for (auto* c : world().findObjectsOfType<game::CellDoorHandler>())
+    if (!c->isWorking() && c->OpenState && !c->OpenState->obj().activeSelf())
+      if (auto e = lockedIn(c->AreaToEffect, "cell"); !e.empty()) return e;
+  return {};
 }
 
 std::string Invariants::floorProblem(uint64_t id, Vec3 p) const {

@@ -8,7 +8,8 @@
 // An item at rest is then either at its start, held, in an area (at one of its points when
 // the area has points, with at most one item on each point), or on the floor: at the height
 // of a floor strip and sideways within it (or left standing inside a strip), and never on a
-// strip farther down than the nearest one below where it was let go.
+// strip farther down than the nearest one below where it was let go. Nothing that lies in a
+// shut cupboard or cell can be taken then.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -42,6 +43,8 @@ class Invariants {
 
  private:
   std::string checkItems(bool atRest);
+  // Nothing in a shut cupboard or cell can be taken (checked at rest).
+  std::string shutAwayProblem() const;
   std::string floorProblem(uint64_t id, Vec3 p) const;
 
   struct Release {
