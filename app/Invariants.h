@@ -45,6 +45,8 @@ class Invariants {
   std::string checkItems(bool atRest);
   // Nothing in a shut cupboard or cell can be taken (checked at rest).
   std::string shutAwayProblem() const;
+  std::string checkCharacters(bool idle) const;
+  bool inRoom(const Vec3& p) const;
   std::string floorProblem(uint64_t id, Vec3 p) const;
 
   struct Release {

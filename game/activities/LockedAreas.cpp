@@ -45,7 +45,8 @@ void unlockAreas(const std::vector<bm::Ref<bm::Collider>>& areas, bool hide, boo
 
 void TouchLocks::raise(bool dragLockToo) {
   CameraController::stop = true;
-  if (dragLockToo) {
+  // A drag lock already held belongs to whatever is still coming to rest: it frees it.
+  if (dragLockToo && !ItemMover::stop) {
     ItemMover::stop = true;
     raisedDragLock = true;
   }
