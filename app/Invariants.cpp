@@ -11,6 +11,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/activities/CellDoorHandler.h"
+#include "game/activities/LockerObject.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/core/GameManager.h"
@@ -137,6 +139,8 @@ std::string Invariants::check(double frameSeconds, bool loaded) {
   // In the frame a scene was loaded nothing of it has started: the character panel has not
   // yet measured itself nor taken its characters in, so where things stand says nothing yet.
   if (loaded) return {};
+  if (idle && !game::ItemMover::stop)
+    if (auto e = shutAwayProblem(); !e.empty()) return e;
   if (auto e = checkItems(idle && !game::ItemMover::stop); !e.empty()) return e;
   return checkCharacters(idle, idle && !game::ItemMover::stop);
 }
@@ -183,6 +187,34 @@ std::string Invariants::checkCharacters(bool idle, bool atRest) {
   if (bar && idle && bar->isClosedOrMoving() && bar->object()->activeInHierarchy() && !bar->isOpening())
     return "the character panel is still closing 3 s after the last finger lifted";  // closing lasts 0.8 s
   if (bar && idle && bar->isOpening()) return "the character panel is still opening 3 s after the last finger lifted";
+  return {};
+}
+
+std::string Invariants::shutAwayProblem() const {
+  // Once everything has settled, nothing lying in a shut cupboard or a shut cell can be
+  // taken: an item that came home to one while it was shut must have been locked again.
+  auto lockedIn = [](const std::vector<Ref<Collider>>& areas, const char* what) -> std::string {
+    for (auto& a : areas) {
+      auto* c = a.get();
+      if (!c || !c->obj().activeInHierarchy()) continue;
+      auto* P = c->getComponent<game::PlacingObjectData>();
+      if (!P) continue;
+      for (size_t i = 0; i < P->arrayOfPoints.size(); ++i) {
+        SceneObject* point = c->obj().child(static_cast<int>(i));
+        if (!point || point->childCount() == 0) continue;
+        auto* it = point->child(0)->getComponent<game::Interactable>();
+        if (it && it->isAllowToDrag && it->obj().activeInHierarchy())
+          return std::string("an item in a shut ") + what + " can be taken: " + it->obj().path();
+      }
+    }
+    return {};
+  };
+  for (auto* l : world().findObjectsOfType<game::LockerObject>())
+    if (l->CurrentState() == game::lockerState::close && !l->isSwinging())
+      if (auto e = lockedIn(l->arrayOfAreaUnderConsidration, "cupboard"); !e.empty()) return e;
+  for (auto* c : world().findObjectsOfType<game::CellDoorHandler>())
+    if (!c->isWorking() && c->OpenState && !c->OpenState->obj().activeSelf())
+      if (auto e = lockedIn(c->AreaToEffect, "cell"); !e.empty()) return e;
   return {};
 }
 

@@ -8,7 +8,8 @@
 // An item at rest is then either at its start, held, in an area (at one of its points when
 // the area has points, with at most one item on each point), or on the floor: at the height
 // of a floor strip and sideways within it (or left standing where it touches a strip), and
-// on the strip nearest to where it was let go among those straight below it.
+// on the strip nearest to where it was let go among those straight below it. Nothing that
+// lies in a shut cupboard or cell can be taken then.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,6 +45,8 @@ class Invariants {
   std::string checkItems(bool atRest);
   std::string checkCharacters(bool idle, bool atRest);
   bool inRoom(Vec3 p) const;
+  // Nothing in a shut cupboard or cell can be taken (checked at rest).
+  std::string shutAwayProblem() const;
   std::string floorProblem(uint64_t id, Vec3 p) const;
 
   struct Release {

@@ -2,6 +2,15 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/Fields.h"
+#include "game/activities/CellDoorHandler.h"
+#include "game/activities/CurtainHandler.h"
+#include "game/activities/DoorScripts.h"
+#include "game/activities/ForHandlingLockerOnReset.h"
+#include "game/activities/HandlingSoundsOfInstruments.h"
+#include "game/activities/LockerObject.h"
+#include "game/activities/ObjectGenerator.h"
+#include "game/activities/StateChangerObject.h"
+#include "game/activities/SwitcherObject.h"
 #include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/characters/CharacterBarController.h"
@@ -75,6 +84,17 @@ void registerGameTypes() {
   r.add<SettingPopup>("SettingPopup");
   r.add<RatePrompt>("RatePrompt");
   r.add<ParentalGate>("ParentalGate");
+  // Containers, doors, switches, dispensers and instrument holders.
+  r.add<LockerObject>("LockerObject");
+  r.add<CurtainHandler>("CurtainHandler");
+  r.add<ForHandlingLockerOnReset>("ForHandlingLockerOnReset");
+  r.add<CellDoorHandler>("CellDoorHandler");
+  r.add<DoorScripts>("DoorScripts");
+  r.add<UnLockDoor>("UnLockDoor");
+  r.add<SwitcherObject>("SwitcherObject");
+  r.add<StateChangerObject>("StateChangerObject");
+  r.add<ObjectGenerator>("ObjectGenerator");
+  r.add<HandlingSoundsOfInstruments>("HandlingSoundsOfInstruments");
   // Characters and their clothes.
   r.add<CharacterManager>("CharacterManager");
   r.add<CharacterBarController>("CharacterBarController");

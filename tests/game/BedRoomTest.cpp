@@ -81,7 +81,10 @@ class BedRoomTest : public ::testing::Test {
 };
 
 TEST_F(BedRoomTest, EveryItemIsReachableAndKnowsItsAreas) {
-  auto items = bm::world().findObjectsOfType<Interactable>(true);
+  // The room's own things; what the wardrobe keeps behind its doors has tests of its own.
+  std::vector<Interactable*> items;
+  for (auto* it : bm::world().findObjectsOfType<Interactable>(true))
+    if (it->object()->root()->name() != "Fittings") items.push_back(it);
   int characters = 0, clothes = 0, held = 0;
   auto* ms = game::MainScript::instance.get();
   ASSERT_NE(ms, nullptr);

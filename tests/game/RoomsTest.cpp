@@ -4,6 +4,10 @@
 // pick box a small finger can hit, and the content check finds nothing to say about it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -21,6 +25,9 @@
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/core/BgSoundController.h"
+#include "game/activities/CurtainHandler.h"
+#include "game/activities/LockerObject.h"
+#include "game/activities/ObjectGenerator.h"
 #include "game/core/MainScript.h"
 #include "game/core/SoundManager.h"
 #include "game/world/CameraController.h"
@@ -79,6 +86,20 @@ TEST_P(RoomsTest, HasWhatARoomNeedsAndTenThingsToCarryThatSmallFingersCanTake) {
   EXPECT_GE(items.size(), 10u);
   auto* ms = game::MainScript::instance.get();
   ASSERT_NE(ms, nullptr);
+  // What a dispenser keeps, and what lies in a shut cupboard or behind a drawn curtain, cannot
+  // be taken until it is handed out or opened; everything else can.
+  std::vector<const bm::SceneObject*> shutAway;
+  for (auto* g : bm::world().findObjectsOfType<game::ObjectGenerator>(true))
+    for (auto& o : g->arrayOfObjectsHolding) shutAway.push_back(o.get());
+  auto behind = [&](const std::vector<bm::Ref<bm::Collider>>& areas) {
+    for (auto& a : areas)
+      if (a)
+        for (auto* it : a->obj().getComponentsInChildren<Interactable>(true)) shutAway.push_back(it->object());
+  };
+  for (auto* l : bm::world().findObjectsOfType<game::LockerObject>(true))
+    if (l->CurrentState() == game::lockerState::close) behind(l->arrayOfAreaUnderConsidration);
+  for (auto* c : bm::world().findObjectsOfType<game::CurtainHandler>(true))
+    if (c->CurrentState() == game::curtainState::close) behind(c->arrayOfAreaUnderConsidration);
   for (auto* it : items) {
     SCOPED_TRACE(it->object()->path());
     if (auto* c = it->object()->getComponent<game::CharacterManager>()) {
@@ -98,7 +119,8 @@ TEST_P(RoomsTest, HasWhatARoomNeedsAndTenThingsToCarryThatSmallFingersCanTake) {
     float grow = 1;
     if (auto* holder = it->object()->getComponentInParent<game::CharacterManager>())
       if (auto* bar = game::CharacterBarController::instance.get()) grow = bar->CharacterScalingUpFactor / holder->obj().localScale().x;
-    EXPECT_TRUE(it->isAllowToDrag);
+    const bool shut = std::find(shutAway.begin(), shutAway.end(), it->object()) != shutAway.end();
+    EXPECT_EQ(it->isAllowToDrag, !shut);
     EXPECT_TRUE(it->tappingSound) << "no sound when it is picked";
     ASSERT_FALSE(it->arrayOfAreasToCollideWith.empty());
     for (auto& area : it->arrayOfAreasToCollideWith) {

@@ -34,6 +34,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/RectTransform.h"
+#include "game/activities/CellDoorHandler.h"
+#include "game/activities/CurtainHandler.h"
+#include "game/activities/DoorScripts.h"
+#include "game/activities/LockerObject.h"
+#include "game/activities/ObjectGenerator.h"
+#include "game/activities/StateChangerObject.h"
+#include "game/activities/SwitcherObject.h"
 #include "game/core/MainScript.h"
 #include "game/flow/RatePrompt.h"
 #include "game/world/CameraController.h"
@@ -127,6 +134,28 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
       if (r->getComponent<bm::Canvas>() && r->name().rfind("To", 0) == 0) r->setActive(false);
     if (auto* gear = find("RoomKit/Settings/Safe")) gear->setActive(false);
     step(2);
+    openEveryContainer();
+  }
+
+  // A child opens every cupboard and curtain before carrying things in and out of them. Then
+  // the room's doors, switches and dispensers are left alone, so that a carry or a pan that
+  // starts on one of them does not shut a cupboard behind the tour's back.
+  void openEveryContainer() {
+    auto& w = bm::world();
+    for (auto* l : w.findObjectsOfType<game::LockerObject>(true)) l->CurrentState(game::lockerState::open);
+    for (auto* c : w.findObjectsOfType<game::CurtainHandler>(true)) c->CurrentState(game::curtainState::open);
+    step(80);  // the swings end
+    auto still = [](auto list) {
+      for (auto* b : list) b->setEnabled(false);
+    };
+    still(w.findObjectsOfType<game::LockerObject>(true));
+    still(w.findObjectsOfType<game::CurtainHandler>(true));
+    still(w.findObjectsOfType<game::CellDoorHandler>(true));
+    still(w.findObjectsOfType<game::DoorScripts>(true));
+    still(w.findObjectsOfType<game::SwitcherObject>(true));
+    still(w.findObjectsOfType<game::StateChangerObject>(true));
+    still(w.findObjectsOfType<game::ObjectGenerator>(true));
+    step(2);
   }
   void step(int frames = 1) {
     for (int i = 0; i < frames; ++i) bm::Engine::get().frame(1.0f / 60.0f);
@@ -143,12 +172,17 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
 
   // Every thing of the room, by its path as built. Characters and what they hold (they start
   // in the closed panel), clothes (they fold and dress) and the halves of a pair (they come
-  // out only in a character's hands) have tours of their own.
+  // out only in a character's hands) have tours of their own; things a dispenser keeps are
+  // not in the room until it hands them out (their own tests play that).
   static std::vector<std::string> itemPaths() {
+    std::vector<const SceneObject*> kept;
+    for (auto* g : bm::world().findObjectsOfType<game::ObjectGenerator>(true))
+      for (auto& o : g->arrayOfObjectsHolding) kept.push_back(o.get());
     std::vector<std::string> out;
     for (auto* it : bm::world().findObjectsOfType<Interactable>(true))
       if (!it->isCharacterItem() && !it->isClothItem() && !it->object()->getComponentInParent<game::CharacterManager>() &&
-          !it->getComponent<game::HandlingTwoItems>())
+          !it->getComponent<game::HandlingTwoItems>() &&
+          std::find(kept.begin(), kept.end(), it->object()) == kept.end())
         out.push_back(it->obj().path());
     return out;
   }
