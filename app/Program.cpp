@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/DataFolders.h"
 #include "app/GameFlags.h"
 #include "app/Headless.h"
 #include "app/Monkey.h"
 #include "app/Setup.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -28,17 +30,23 @@ namespace {
 
 const char* kUsage =
     "usage:\n"
-    "  boomanor [--scene NAME] [--data DIR] [--seed S]          play in a window\n"
+    "  boomanor [--fullscreen | --window] [--mute] [--scene NAME] [--data DIR] [--seed S]\n"
+    "                                                           play (in a window by default)\n"
     "  boomanor --headless --scene NAME --frames N [--seed S] [--script FILE]\n"
     "           [--screenshot FILE.png [--at-frame N]] [--record FILE] [--replay FILE]\n"
     "  boomanor --check [CONTENT_DIR]                           check every scene and template\n"
     "  boomanor --headless --monkey N [--seed S] [--scene NAME | --all-scenes] [--failure-dir DIR]\n"
     "           [--max-frame-ms MS]                             random play with invariant checks\n"
+    "  boomanor --version | --help\n"
     "common: --content DIR --generated DIR --data DIR --log debug|info|warning|error\n"
-    "        --ads none|demo (none: every advert request fails; demo: our own sample adverts)\n";
+    "        --ads none|demo (none: every advert request fails; demo: our own sample adverts)\n"
+    "--fullscreen fills the screen, --window (the default) does not; --mute plays no sound this\n"
+    "run and leaves the sound setting alone. Settings live in $XDG_CONFIG_HOME/boomanor\n"
+    "(~/.config/boomanor) unless --data DIR is given.\n";
 
 struct Args {
   bool headless = false, check = false, help = false, allScenes = false;
+  bool version = false, fullscreen = false, mute = false;
   long long monkey = -1;
   std::string failureDir = ".";
   long long maxFrameMs = 500;
@@ -75,6 +83,10 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
     };
     long long n = 0;
     if (k == "--help" || k == "-h") a.help = true;
+    else if (k == "--version") a.version = true;
+    else if (k == "--fullscreen") a.fullscreen = true;
+    else if (k == "--window") a.fullscreen = false;  // the last of the two wins
+    else if (k == "--mute") a.mute = true;
     else if (k == "--headless") a.headless = true;
     else if (k == "--check") {
       a.check = true;
@@ -128,6 +140,12 @@ int runProgram(int argc, char** argv) {
   }
   if (a.help) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (a.version) {
+    const DataFolders data = findDataFolders();
+    std::printf("boomanor %s\ndata: %s and %s (%s)\n", BM_VERSION, data.content.c_str(), data.generated.c_str(),
+                data.from.c_str());
     return 0;
   }
   if (a.check) {
@@ -187,10 +205,13 @@ int runProgram(int argc, char** argv) {
   setupEngine(a.setup);
   renderer().debugOverlay().setFlagsProvider([] { return gameFlags().dump(1); });
   DesktopOptions d;
+  d.fullscreen = a.fullscreen;
+  d.appId = "org.boomanor.BooManor";
+  d.iconFile = assets().generatedPath("icon.png");
   // Sound and the first scene wait for the window: without a display the program says so in
   // one line and touches nothing else.
   d.onWindowOpen = [&a] {
-    audio().openDevice();
+    if (!a.mute) audio().openDevice();
     const std::string first = a.scene.empty() ? scenes().sceneName(0) : a.scene;
     std::string errors;
     if (scenes().loadSceneNow(first, errors)) return true;

@@ -1,6 +1,8 @@
 // Start-up shared by every way of running the game.
 #include "app/Setup.h"
 
+#include "app/DataFolders.h"
+
 #include <chrono>
 
 #include "engine/EngineTypes.h"
@@ -12,8 +14,8 @@
 
 namespace bm {
 
-std::string defaultContentDir() { return BM_SOURCE_CONTENT_DIR; }
-std::string defaultGeneratedDir() { return BM_GENERATED_CONTENT_DIR; }
+std::string defaultContentDir() { return findDataFolders().content; }
+std::string defaultGeneratedDir() { return findDataFolders().generated; }
 
 void setupEngine(const SetupOptions& o) {
   static bool registered = false;

@@ -1,12 +1,9 @@
 // Roots, the kind registry and the cache of the asset service.
 #include "engine/assets/Assets.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "engine/assets/SpriteAsset.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FileIO.h"
 #include "engine/scene/SceneTemplate.h"
 
 namespace bm {
@@ -87,26 +84,11 @@ void Assets::clearCache() { cache_.clear(); }
 
 void Assets::logFailure(const std::string& error) { logError(error); }
 
+// Through the platform's file layer (SDL's RWops), so packed files read the same way.
 bool Assets::readFile(const std::string& path, std::string& text, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = path + ": file not found";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot read the file";
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
+  return readWholeFile(path, text, error);
 }
 
-bool Assets::fileExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
+bool Assets::fileExists(const std::string& path) { return canReadFile(path); }
 
 }  // namespace bm

@@ -51,6 +51,40 @@ std::string readEntry(const std::string& name, const Json& e, const std::string&
   if (auto ppu = e.find("pixelsPerUnit"); ppu != e.end()) {
     if (!number(*ppu, s.pixelsPerUnit) || s.pixelsPerUnit <= 0) return "\"pixelsPerUnit\" must be a positive number";
   }
+  if (auto hr = e.find("hires"); hr != e.end()) {
+    const std::string bad = "\"hires\" must be {\"scale\": N, \"tiles\": [{\"file\", \"from\", \"to\", \"left\", \"width\"}...]}";
+    if (!hr->is_object()) return bad;
+    auto sc = hr->find("scale");
+    auto tiles = hr->find("tiles");
+    float scale = 0;
+    if (sc == hr->end() || !number(*sc, scale) || scale < 1 || scale > 8 || tiles == hr->end() || !tiles->is_array() ||
+        tiles->empty())
+      return bad;
+    s.hiresScale = static_cast<int>(std::lround(scale));
+    const int fullWidth = s.width * s.hiresScale;
+    int next = 0;
+    for (const Json& t : *tiles) {
+      ImageTile tile;
+      float v[4];
+      const char* keys[4] = {"from", "to", "left", "width"};
+      if (!t.is_object() || !t.contains("file") || !t["file"].is_string() || t["file"].get<std::string>().empty())
+        return bad;
+      for (int i = 0; i < 4; ++i)
+        if (!t.contains(keys[i]) || !number(t[keys[i]], v[i])) return bad;
+      tile.file = artDir + "/" + t["file"].get<std::string>();
+      tile.from = static_cast<int>(v[0]);
+      tile.to = static_cast<int>(v[1]);
+      tile.left = static_cast<int>(v[2]);
+      tile.width = static_cast<int>(v[3]);
+      // Tiles must cover the picture left to right without gaps, each inside its own file.
+      if (tile.from != next || tile.to <= tile.from || tile.left > tile.from || tile.width <= 0 ||
+          tile.left + tile.width < tile.to)
+        return "\"hires\" tiles must cover the picture from its left edge, each inside its own file";
+      next = tile.to;
+      s.hiresTiles.push_back(std::move(tile));
+    }
+    if (next != fullWidth) return "\"hires\" tiles must cover the picture to its right edge";
+  }
   return "";
 }
 

@@ -3,9 +3,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <string_view>
 
 #include "engine/assets/Assets.h"
+#include "engine/platform/FileIO.h"
 
 namespace bm {
 namespace {
@@ -16,28 +17,27 @@ uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1
 }  // namespace
 
 bool readWavLength(const std::string& file, float& seconds, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return error = "cannot open " + file, false;
-  in.seekg(0, std::ios::end);
-  const auto fileSize = static_cast<uint64_t>(in.tellg());
-  in.seekg(0);
-  unsigned char riff[12];
-  if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
-      std::memcmp(riff + 8, "WAVE", 4) != 0)
+  std::string bytes, why;
+  if (!readWholeFile(file, bytes, why)) return error = "cannot open " + file, false;
+  return wavLength(bytes, file, seconds, error);
+}
+
+bool wavLength(const std::string& bytes, const std::string& file, float& seconds, std::string& error) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const uint64_t fileSize = bytes.size();
+  if (fileSize < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
     return error = file + " is not a WAV file", false;
   uint32_t byteRate = 0;
   bool haveFormat = false;
   uint64_t pos = 12;
   // Walk the chunks; a damaged size must never send us past the end of the file.
   while (pos + 8 <= fileSize) {
-    unsigned char head[8];
-    in.seekg(static_cast<std::streamoff>(pos));
-    if (!in.read(reinterpret_cast<char*>(head), 8)) break;
+    const unsigned char* head = data + pos;
     const uint32_t size = le32(head + 4);
     const uint64_t body = pos + 8;
     if (std::memcmp(head, "fmt ", 4) == 0) {
-      unsigned char fmt[16];
-      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return error = file + ": damaged format chunk", false;
+      if (size < 16 || body + 16 > fileSize) return error = file + ": damaged format chunk", false;
+      const unsigned char* fmt = data + body;
       const uint16_t format = le16(fmt);
       if (format != 1 && format != 3 && format != 0xFFFE)
         return error = file + ": unsupported WAV encoding " + std::to_string(format) + " (PCM or float expected)", false;
@@ -47,8 +47,8 @@ bool readWavLength(const std::string& file, float& seconds, std::string& error) 
     } else if (std::memcmp(head, "data", 4) == 0) {
       if (!haveFormat) return error = file + ": data before the format chunk", false;
       const uint64_t avail = fileSize - body;
-      const uint64_t bytes = size > avail ? avail : size;  // streams written unfinished say 0xFFFFFFFF
-      seconds = static_cast<float>(static_cast<double>(bytes) / byteRate);
+      const uint64_t bytesOfSound = size > avail ? avail : size;  // streams written unfinished say 0xFFFFFFFF
+      seconds = static_cast<float>(static_cast<double>(bytesOfSound) / byteRate);
       return true;
     }
     pos = body + size + (size & 1u);
@@ -56,21 +56,55 @@ bool readWavLength(const std::string& file, float& seconds, std::string& error) 
   return error = file + ": no sound data in the file", false;
 }
 
+// An Ogg Vorbis stream's length: the sample rate from its identification header and the
+// last page's granule position (the number of samples decoded by the end).
+bool oggLength(const std::string& bytes, const std::string& file, float& seconds, std::string& error) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  if (n < 28 || std::memcmp(data, "OggS", 4) != 0) return error = file + " is not an Ogg file", false;
+  const size_t segments = data[26];
+  const size_t packet = 27 + segments;
+  if (packet + 16 > n || std::memcmp(data + packet, "\x01vorbis", 7) != 0)
+    return error = file + ": not an Ogg Vorbis stream", false;
+  const uint32_t rate = le32(data + packet + 12);
+  if (rate == 0) return error = file + ": damaged Vorbis header", false;
+  // The last page that carries a granule position (the final page always does).
+  for (size_t i = n - 27 + 1; i-- > 0;) {
+    if (std::memcmp(data + i, "OggS", 4) != 0) continue;
+    uint64_t granule = 0;
+    for (int b = 7; b >= 0; --b) granule = (granule << 8) | data[i + 6 + static_cast<size_t>(b)];
+    if (granule == UINT64_MAX) continue;  // a page where no packet ends
+    seconds = static_cast<float>(static_cast<double>(granule) / rate);
+    return true;
+  }
+  return error = file + ": no sound data in the file", false;
+}
+
+bool readClipLength(const std::string& file, float& seconds, std::string& error) {
+  std::string bytes, why;
+  if (!readWholeFile(file, bytes, why)) return error = "cannot open " + file, false;
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return oggLength(bytes, file, seconds, error);
+  return wavLength(bytes, file, seconds, error);
+}
+
 std::shared_ptr<const void> loadAudioClipAsset(const std::string& name, std::string& error) {
   if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
     return error = "audio clip \"" + name + "\": not a clip name", nullptr;
   auto& a = assets();
-  for (const char* folder : {"sounds/", "music/"}) {
-    const std::string path = a.generatedPath(std::string(folder) + name + ".wav");
+  // Sounds are WAV; music is Ogg Vorbis (a tenth of the size).
+  for (const char* place : {"sounds/.wav", "music/.ogg", "music/.wav", "sounds/.ogg"}) {
+    const std::string_view pl(place);
+    const size_t slash = pl.find('/') + 1;
+    const std::string path = a.generatedPath(std::string(pl.substr(0, slash)) + name + std::string(pl.substr(slash)));
     if (!Assets::fileExists(path)) continue;
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->file = path;
     std::string why;
-    if (!readWavLength(path, clip->length, why)) return error = "audio clip \"" + name + "\": " + why, nullptr;
+    if (!readClipLength(path, clip->length, why)) return error = "audio clip \"" + name + "\": " + why, nullptr;
     return clip;
   }
-  error = "audio clip \"" + name + "\": no sounds/" + name + ".wav or music/" + name + ".wav in " +
+  error = "audio clip \"" + name + "\": no sounds/" + name + ".wav or music/" + name + ".ogg in " +
           (a.generatedRoot().empty() ? std::string("(no generated content folder set)") : a.generatedRoot());
   return nullptr;
 }

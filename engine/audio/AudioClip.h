@@ -1,6 +1,7 @@
-// A sound the game can play: its content name, the WAV file it comes from and its length.
+// A sound the game can play: its content name, the file it comes from and its length.
 // Clips are assets of kind "audio": the name "pick_pop" means <generated>/sounds/pick_pop.wav
-// or, for background tunes, <generated>/music/pick_pop.wav.
+// or, for background tunes, <generated>/music/pick_pop.ogg (Ogg Vorbis; a .wav there is
+// read too).
 #pragma once
 #include <memory>
 #include <string>
@@ -11,7 +12,7 @@ namespace bm {
 
 struct AudioClip {
   std::string name;
-  std::string file;   // full path of the WAV file
+  std::string file;   // full path of the WAV or Ogg Vorbis file
   float length = 0;   // seconds, read from the file's header
 };
 
@@ -29,5 +30,10 @@ std::shared_ptr<const void> loadAudioClipAsset(const std::string& name, std::str
 // Reads the length in seconds of a PCM WAV file from its header; false with a message if the
 // file is missing or not a WAV the game can play.
 bool readWavLength(const std::string& file, float& seconds, std::string& error);
+// The same from a WAV or an Ogg Vorbis file's bytes (file names the file in messages).
+bool wavLength(const std::string& bytes, const std::string& file, float& seconds, std::string& error);
+bool oggLength(const std::string& bytes, const std::string& file, float& seconds, std::string& error);
+// Either kind, told apart by the first bytes.
+bool readClipLength(const std::string& file, float& seconds, std::string& error);
 
 }  // namespace bm

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioBackends.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/platform/FileIO.h"
 
 namespace bm {
 namespace {
@@ -109,8 +110,11 @@ class MixerBackend : public AudioBackend {
   Mix_Chunk* chunkFor(const AudioClip& clip) {
     auto it = chunks_.find(clip.file);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(clip.file.c_str());
-    if (!chunk) logError("audio clip \"" + clip.name + "\": cannot read " + clip.file + ": " + Mix_GetError());
+    std::string why;
+    SDL_RWops* rw = openForReading(clip.file, why);
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // WAV or Ogg Vorbis
+    if (!chunk)
+      logError("audio clip \"" + clip.name + "\": cannot read " + clip.file + ": " + (rw ? std::string(Mix_GetError()) : why));
     chunks_[clip.file] = chunk;  // failures too: reported once
     return chunk;
   }

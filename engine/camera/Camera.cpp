@@ -1,6 +1,8 @@
 // Screen size and the orthographic mapping between screen pixels and world units.
 #include "engine/camera/Camera.h"
 
+#include "engine/camera/View.h"
+
 #include <string>
 
 #include "engine/core/Fields.h"
@@ -43,21 +45,34 @@ float Camera::halfHeight() const { return orthographicSize > 0 && std::isfinite(
 
 float Camera::halfWidth() const { return halfHeight() * screen().aspect(); }
 
+View View::ofCamera(const Camera* cam, float w, float h) {
+  View v;
+  v.w = w;
+  v.h = h;
+  const float half = cam ? cam->halfHeight() : 5.0f;
+  if (cam && cam->object()) {
+    const Vec3 p = cam->object()->position();
+    v.cx = p.x;
+    v.cy = p.y;
+  }
+  v.scale = h / (2 * half);
+  return v;
+}
+
 Vec3 Camera::screenToWorld(Vec3 s) const {
   const Screen& sc = screen();
-  const Vec3 c = object() ? object()->position() : Vec3{};
-  const float nx = s.x / static_cast<float>(sc.width()) * 2.0f - 1.0f;
-  const float ny = s.y / static_cast<float>(sc.height()) * 2.0f - 1.0f;
-  return {c.x + nx * halfWidth(), c.y + ny * halfHeight(), c.z + s.z};
+  const View v = View::ofCamera(this, static_cast<float>(sc.width()), static_cast<float>(sc.height()));
+  const Vec2 p = v.fromScreen({s.x, s.y});
+  const float z = object() ? object()->position().z : 0.0f;
+  return {p.x, p.y, z + s.z};
 }
 
 Vec3 Camera::worldToScreen(Vec3 w) const {
   const Screen& sc = screen();
-  const Vec3 c = object() ? object()->position() : Vec3{};
-  const float nx = (w.x - c.x) / halfWidth();
-  const float ny = (w.y - c.y) / halfHeight();
-  return {(nx + 1.0f) * 0.5f * static_cast<float>(sc.width()), (ny + 1.0f) * 0.5f * static_cast<float>(sc.height()),
-          w.z - c.z};
+  const View v = View::ofCamera(this, static_cast<float>(sc.width()), static_cast<float>(sc.height()));
+  const Vec2 p = v.toScreen({w.x, w.y});
+  const float z = object() ? object()->position().z : 0.0f;
+  return {p.x, p.y, w.z - z};
 }
 
 Bounds Camera::viewBounds() const {

@@ -2,6 +2,7 @@
 #include "engine/platform/DesktopApp.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
+#include "engine/platform/FileIO.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/Renderer.h"
 
@@ -32,6 +34,16 @@ class Desktop {
     // Touches must not also arrive as mouse clicks (and the mouse not as touches).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The window's class ties it to its menu entry (the desktop's task bar shows our icon
+    // and name); someone who sets the variables themselves keeps theirs.
+    if (!opt_.windowClass.empty()) SDL_setenv("SDL_VIDEO_X11_WMCLASS", opt_.windowClass.c_str(), 0);
+    if (!opt_.appId.empty()) SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", opt_.appId.c_str(), 0);
+#if defined(__ANDROID__)
+    // The device's back key belongs to the game (it is the game's back key, behind which
+    // the parental gate waits), and the house is only ever seen in landscape.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+#endif
 #if defined(__linux__) && !defined(__ANDROID__)
     // No X or Wayland display named: say so before SDL probes for one (the probes print
     // lines of their own). A console display can still be asked for by SDL_VIDEODRIVER.
@@ -64,6 +76,7 @@ class Desktop {
       return 1;
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
+    setIcon();
     std::string error;
     if (!renderer().useWindow(window_, opt_.vsync, error)) {
       std::fprintf(stderr, "boomanor: %s\n", error.c_str());
@@ -83,12 +96,30 @@ class Desktop {
  private:
   using Clock = std::chrono::steady_clock;
 
+  void setIcon() {
+    if (opt_.iconFile.empty()) return;
+    std::string why;
+    SDL_RWops* rw = openForReading(opt_.iconFile, why);
+    SDL_Surface* icon = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!icon) {
+      logWarning("window icon " + opt_.iconFile + " cannot be read: " + (rw ? std::string(IMG_GetError()) : why));
+      return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+
   void loop() {
     auto last = Clock::now();
     const double cap = opt_.maxFps > 0 ? 1.0 / opt_.maxFps : 0.0;
     for (int frames = 0;; ++frames) {
+      // A still picture: sleep until something happens or the next slow tick (timers in
+      // the game still run, a little later).
+      if (renderer().unchangedFrames() >= kIdleAfterFrames && frames - lastEventFrame_ >= kIdleAfterFrames &&
+          !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        SDL_WaitEventTimeout(nullptr, kIdleTickMs);
       const auto start = Clock::now();
-      pumpEvents();
+      if (pumpEvents()) lastEventFrame_ = frames;
       if (quit_ || device().quitRequested()) break;
       if (opt_.maxFrames > 0 && frames >= opt_.maxFrames) break;
       const float dt = std::chrono::duration<float>(start - last).count();
@@ -96,16 +127,21 @@ class Desktop {
       Engine::get().frame(frames == 0 ? Time::kFixedStep : dt);
       const double busy = std::chrono::duration<double>(Clock::now() - start).count();
       renderer().debugOverlay().recordFrame(dt, static_cast<float>(busy - renderer().lastPresentSeconds()));
-      // Without vsync (or a minimised window, which presents at once) the timer paces.
-      const bool paced = renderer().vsyncActive() && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED);
+      // Without vsync (or a minimised window, which presents at once, or a frame that
+      // presented nothing) the timer paces.
+      const bool paced = renderer().vsyncActive() && renderer().lastFrameDrawn() &&
+                         !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED);
       if (!paced && cap > 0 && busy < cap)
         std::this_thread::sleep_for(std::chrono::duration<double>(cap - busy));
     }
   }
 
-  void pumpEvents() {
+  // Returns true when there was any event.
+  bool pumpEvents() {
     SDL_Event e;
+    bool any = false;
     while (SDL_PollEvent(&e)) {
+      any = true;
       switch (e.type) {
         case SDL_QUIT:
           quit_ = true;
@@ -113,6 +149,9 @@ class Desktop {
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
             updateSize();
+          else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   e.window.event == SDL_WINDOWEVENT_RESTORED)
+            renderer().invalidate();  // what was on screen may be gone
           else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             mouseDown_ = false;
             for (bool& u : fingerUsed_) u = false;
@@ -155,6 +194,7 @@ class Desktop {
           break;
       }
     }
+    return any;
   }
 
   // Finger ids of the touch device become 1..Input::kMaxFinger (0 is the mouse).
@@ -193,6 +233,7 @@ class Desktop {
   }
 
   void updateSize() {
+    renderer().invalidate();
     viewport_ = renderer().viewport();
     renderer().outputSize(drawW_, drawH_);
     if (drawW_ <= 0 || drawH_ <= 0) SDL_GetWindowSize(window_, &drawW_, &drawH_);
@@ -219,6 +260,7 @@ class Desktop {
   Rect viewport_;
   int drawW_ = 0, drawH_ = 0;
   bool quit_ = false;
+  int lastEventFrame_ = 0;
   bool mouseDown_ = false;
   bool fingerUsed_[Input::kMaxFinger + 1] = {};
   SDL_FingerID fingerIds_[Input::kMaxFinger + 1] = {};

@@ -2,6 +2,11 @@
 // Input, the window size fed to Screen, and the frame loop pacing Engine::frame.
 //
 // Keys: Escape = the back key; F11 toggles fullscreen; F1 / F2 the debug overlay.
+//
+// Idle: a frame whose picture is the same as the one on screen is not drawn (see
+// Renderer), and after a short run of such frames the loop sleeps until an event arrives
+// or the next slow tick (kIdleTickMs), so a still room costs almost nothing. Any input,
+// a window change or a frame that draws something new brings back the full rate.
 // The view keeps the camera's height in world units at any window shape; windows
 // narrower than 4:3 or wider than 21:9 get black bars so a room is never stretched.
 #pragma once
@@ -15,6 +20,9 @@ struct DesktopOptions {
   int width = 1280;      // window size at first (window units; drawn at the drawable size)
   int height = 720;
   bool fullscreen = false;
+  std::string windowClass = "boomanor";   // X11 WM_CLASS (the .desktop StartupWMClass)
+  std::string appId;                     // Wayland app id (the .desktop file's name)
+  std::string iconFile;                  // PNG for the window's icon; "" = none
   bool vsync = true;     // frames are also capped at maxFps when vsync is off or unavailable
   int maxFps = 60;
   int maxFrames = 0;     // > 0: quit after that many frames (smoke tests)
@@ -28,5 +36,9 @@ struct DesktopOptions {
 // could be opened (after printing one line saying how to run headless), or 2 when
 // onWindowOpen refused to go on.
 int runDesktop(const DesktopOptions& options);
+
+// Unchanged frames in a row before the loop slows to idle ticks, and the tick.
+constexpr int kIdleAfterFrames = 30;
+constexpr int kIdleTickMs = 100;
 
 }  // namespace bm

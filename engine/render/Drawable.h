@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/SpriteUser.h"
 
 namespace bm {
 
@@ -41,7 +42,7 @@ struct Mesh {
   void addQuadIndices(int bl, int br, int tr, int tl);
 };
 
-class Drawable : public Component {
+class Drawable : public Component, public SpriteUser {
  public:
   std::string sortingLayerName = "Default";
   int sortingOrder = 0;
@@ -55,6 +56,7 @@ class Drawable : public Component {
   virtual bool buildMesh(Mesh& out) const = 0;
   // Sprite whose image textures the mesh; nullptr draws untextured (flat colour).
   virtual const SpriteAsset* textureSprite() const { return nullptr; }
+  void spritesUsed(std::vector<const SpriteAsset*>& out) const override { out.push_back(textureSprite()); }
   // Untextured meshes drawn with the round particle dot instead of flat colour.
   virtual bool wantsDotTexture() const { return false; }
   // Moves time on by dt scaled seconds (particles); called in Phase::Animation.

@@ -1,6 +1,8 @@
 // PNG pixels through SDL_image.
 #include "engine/render/ImageFile.h"
 
+#include "engine/platform/FileIO.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -31,7 +33,10 @@ void ImagePixels::fillRect(int x, int y, int w, int h, Color c) {
 }
 
 bool loadImagePixels(const std::string& path, ImagePixels& out, std::string& error) {
-  SDL_Surface* s = IMG_Load(path.c_str());
+  std::string why;
+  SDL_RWops* rw = openForReading(path, why);
+  if (!rw) return error = why, false;
+  SDL_Surface* s = IMG_Load_RW(rw, 1);
   if (!s) return error = path + ": " + IMG_GetError(), false;
   SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(s);

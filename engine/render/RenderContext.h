@@ -14,7 +14,7 @@
 #include "engine/assets/SpriteAsset.h"
 #include "engine/camera/Camera.h"
 #include "engine/render/Drawable.h"
-#include "engine/ui/Text.h"  // TextAnchor
+#include "engine/render/TextAnchor.h"
 
 namespace bm {
 

@@ -12,6 +12,18 @@
 // screen's size for headless runs and tests. Headless, nothing is drawn each frame; a
 // screenshot draws the current state and writes it as a PNG.
 //
+// A window frame whose picture would be the same as the one on screen (nothing moved,
+// nothing changed colour, no overlay drew anything new) is not drawn again: the frame's
+// geometry and overlay calls are summed up first and compared with the last drawn one.
+//
+// On a drawable taller than kHiResAbove times the design height the hi-res pictures are
+// drawn (see SpriteAsset.h), tiled where the manifest says so.
+//
+// The service is spread over a few files: Renderer.cpp (the draw list, overlays and the
+// frame), RenderTargets.cpp (window and memory targets, batching), RenderTextures.cpp
+// (pictures and preload) and RenderText.cpp (the font and text); View maps the camera
+// onto the target (engine/camera/View.h, shared with the camera).
+//
 // UI and other overlays (engine/ui/ draws here):
 //   int id = renderer().addOverlayDrawer([](RenderContext& rc) { ... }, kUiOverlayOrder);
 //   renderer().removeOverlayDrawer(id);
@@ -32,11 +44,11 @@
 #include "engine/render/SortingLayers.h"
 
 struct SDL_Window;
-struct SDL_Texture;
 
 namespace bm {
 
 class DebugOverlay;
+struct TextureEntry;
 
 // One entry of the sorted draw list.
 struct DrawEntry {
@@ -94,6 +106,9 @@ class Renderer : public Service {
   // Draws the world and the overlays into the target (a memory target is made when
   // there is none) and, for a window, presents it. Returns false with no target.
   bool drawFrame();
+  // A window's frame (Phase::Render): drawn and presented only when its picture differs
+  // from the one on screen (see above). Returns false with no window.
+  bool drawWindowFrame();
   // Draws the current state and writes it as a PNG (the screen's size). Logs why not.
   bool screenshot(const std::string& pngPath);
   // A pixel of the last drawn frame in screen coordinates (bottom-left origin).
@@ -119,6 +134,30 @@ class Renderer : public Service {
   // 4:3 to 21:9, else centred with black bars. x, y from the top-left.
   static Rect fitViewport(int w, int h, float minAspect = 4.0f / 3.0f, float maxAspect = 21.0f / 9.0f);
 
+  // The design height of the view in pixels (the UI's reference height) and how much
+  // taller a drawable must be before the hi-res pictures are drawn.
+  static constexpr int kDesignHeight = 720;
+  static constexpr float kHiResAbove = 1.5f;
+  static bool wantsHiRes(int drawableHeight);
+  // True when the target is tall enough for the hi-res pictures.
+  bool hiResActive() const;
+  // Largest texture side the target takes (0 when it does not say).
+  int maxTextureSize() const;
+
+  // The game's font, in the generated content folder ("" when there is none).
+  static constexpr const char* kFontFileName = "Andika-Regular.ttf";
+  static std::string fontFile();
+
+  // What the next frame would draw, summed up without drawing (geometry, pictures, colours,
+  // overlay calls, the view). Equal sums: the same picture.
+  uint64_t frameSignature();
+  // The next drawWindowFrame draws even when nothing changed (the window was uncovered, resized).
+  void invalidate() { lastSignature_ = 0; }
+  // False when the last drawFrame found the picture unchanged and drew nothing.
+  bool lastFrameDrawn() const { return lastFrameDrawn_; }
+  // Frames in a row that needed no drawing.
+  int unchangedFrames() const { return unchangedFrames_; }
+
   // Seconds the last drawFrame spent handing the frame to the display (vsync wait).
   float lastPresentSeconds() const { return lastPresent_; }
 
@@ -133,8 +172,10 @@ class Renderer : public Service {
 
  private:
   void ensureSortingLayers();
-  bool renderScene();  // draws without presenting
-  SDL_Texture* textureFor(const SpriteAsset& sprite, const std::string& wantedBy, std::string* errors = nullptr);
+  // Draws without presenting; reuseMeshes: with the meshes frameSignature just built.
+  bool renderScene(bool reuseMeshes = false);
+  bool presentFrame(bool reuseMeshes);
+  const TextureEntry* textureFor(const SpriteAsset& sprite, const std::string& wantedBy, std::string* errors = nullptr);
   void simulateParticles(float dt);
   void reportImage(const SpriteAsset& sprite, const std::string& file, const std::string& why,
                    const std::string& wantedBy, std::string* errors);
@@ -157,8 +198,13 @@ class Renderer : public Service {
   std::string layersRoot_;                   // content root the layers were read from
   float lastPresent_ = 0;
   bool preloadPending_ = true;
+  bool texturesHiRes_ = false;  // the picture set the texture cache holds
+  uint64_t lastSignature_ = 0;
+  bool lastFrameDrawn_ = false;
+  int unchangedFrames_ = 0;
   std::unique_ptr<Backend> backend_;
   friend class RenderContextImpl;
+  friend class SignatureContext;
 };
 
 inline Renderer& renderer() { return Engine::get().service<Renderer>(); }

@@ -1,6 +1,8 @@
 // Reading the sorting layer list.
 #include "engine/render/SortingLayers.h"
 
+#include "engine/platform/FileIO.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -38,13 +40,11 @@ bool SortingLayers::setNames(std::vector<std::string> names, std::string& error)
 }
 
 bool SortingLayers::loadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return error = path + ": cannot be read", false;
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::string text, readWhy;
+  if (!readWholeFile(path, text, readWhy)) return error = readWhy, false;
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(ss.str());
+    j = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {  // bad syntax, or a number too large (1e309)
     return error = path + ": not valid JSON (" + e.what() + ")", false;
   }

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -142,6 +143,7 @@ bool Settings::parse(std::string_view text, Values& out, std::string& error) {
   return true;
 }
 
+#if defined(__ANDROID__)
 std::string Settings::platformFolder() {
   // The only place the store asks the platform where the player's data lives.
   char* p = SDL_GetPrefPath("BooManorStudio", "BooManor");
@@ -149,6 +151,62 @@ std::string Settings::platformFolder() {
   std::string s = p;
   SDL_free(p);
   return s;
+}
+
+std::string Settings::legacyFolder() { return {}; }
+#else
+namespace {
+// An XDG base folder: the variable when it holds an absolute path (the rule of the
+// standard), else HOME + the default; "" without either.
+std::string xdgBase(const char* variable, const char* homeDefault) {
+  const char* v = std::getenv(variable);
+  if (v && v[0] == '/') return v;
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/" + homeDefault;
+  return {};
+}
+}  // namespace
+
+std::string Settings::platformFolder() {
+  const std::string base = xdgBase("XDG_CONFIG_HOME", ".config");
+  if (base.empty()) return {};
+  return base + "/" + kFolderName + "/";
+}
+
+std::string Settings::legacyFolder() {
+  // Where earlier versions kept the store: SDL's per-user data folder. Worked out by hand,
+  // because asking SDL would create the folder.
+  const std::string base = xdgBase("XDG_DATA_HOME", ".local/share");
+  if (base.empty()) return {};
+  return base + "/BooManorStudio/BooManor/";
+}
+#endif
+
+bool Settings::migrate(const std::string& from, const std::string& to) {
+  const std::string oldPath = joinPath(from, kFileName), newPath = joinPath(to, kFileName);
+  std::error_code ec;
+  if (from.empty() || to.empty() || std::filesystem::exists(newPath, ec) || !std::filesystem::is_regular_file(oldPath, ec))
+    return true;  // nothing to move
+  std::string text, why;
+  if (readFile(oldPath, text, why) != ReadResult::Ok) {
+    logWarning("settings: cannot read the earlier store " + oldPath + " (" + why + ")");
+    return false;
+  }
+  std::filesystem::create_directories(to, ec);
+  const std::string tmp = newPath + ".tmp";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
+            ::fsync(::fileno(f)) == 0;
+  if (f && std::fclose(f) != 0) ok = false;
+  if (ok && std::rename(tmp.c_str(), newPath.c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    logWarning("settings: cannot copy the earlier store " + oldPath + " to " + newPath + ": " + std::strerror(errno));
+    return false;
+  }
+  // The old file stays where it was: an older copy of the game still finds it.
+  logInfo("settings: copied " + oldPath + " to " + newPath);
+  return true;
 }
 
 void Settings::setFolder(std::string folder) {
@@ -173,6 +231,16 @@ std::string Settings::filePath() {
 void Settings::ensureLoaded() {
   if (loaded_) return;
   folder_ = platformFolder();
+  if (!folder_.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec) {
+      logWarning("settings: cannot make " + folder_ + ": " + ec.message());
+      folder_.clear();
+    } else if (!migrate(legacyFolder(), folder_)) {
+      folder_ = legacyFolder();  // keep using the earlier store rather than lose it
+    }
+  }
   if (folder_.empty()) {
     logWarning(std::string("settings: no data folder (") + SDL_GetError() + "); settings last only this run");
     values_.clear();

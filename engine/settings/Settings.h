@@ -1,5 +1,6 @@
-// The settings store: integers by string key, kept in settings.txt in the player's data
-// folder. Every set writes the whole file atomically (temporary file, flush, sync,
+// The settings store: integers by string key, kept in settings.txt in the player's
+// settings folder (see platformFolder; a store left by an earlier version in the old
+// folder is copied over on first use). Every set writes the whole file atomically (temporary file, flush, sync,
 // rename), so a crash or a full disk never leaves a half-written store; a damaged file
 // is reported once, kept aside as settings.txt.damaged, and read as empty.
 //
@@ -46,8 +47,15 @@ class Settings : public Service {
   static std::string format(const Values& values);
   static uint32_t checksum(std::string_view keyLines);
 
-  // The platform's per-user data folder (SDL's pref path), empty when there is none.
+  // The platform's per-user settings folder, empty when there is none: on desktops
+  // $XDG_CONFIG_HOME/boomanor/ (~/.config/boomanor/), on Android SDL's pref path.
   static std::string platformFolder();
+  // Where earlier versions kept the store (SDL's pref path on desktops); "" when none.
+  static std::string legacyFolder();
+  // Copies settings.txt from `from` to `to` when only the first has one (the original
+  // stays). False when a store was there but could not be copied.
+  static bool migrate(const std::string& from, const std::string& to);
+  static constexpr const char* kFolderName = "boomanor";
 
  private:
   void ensureLoaded();

@@ -9,6 +9,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/SpriteUser.h"
 
 namespace bm {
 
@@ -28,7 +29,7 @@ struct EnumNames<ImageType> {
   static constexpr const char* names[] = {"simple", "sliced"};
 };
 
-class Image : public Component {
+class Image : public Component, public SpriteUser {
  public:
   std::shared_ptr<const SpriteAsset> sprite;
   Color color;
@@ -40,6 +41,7 @@ class Image : public Component {
   bool preserveAspect = false;
 
   static void declareFields(Fields<Image>& f);
+  void spritesUsed(std::vector<const SpriteAsset*>& out) const override { out.push_back(sprite.get()); }
 };
 
 // The filled part of a rectangle as a triangle fan (screen pixels; uv over the rectangle,

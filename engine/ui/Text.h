@@ -5,18 +5,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
+#include "engine/render/TextAnchor.h"
 
 namespace bm {
-
-// Where the text sits in its rectangle.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-
-template <>
-struct EnumNames<TextAnchor> {
-  static constexpr const char* names[] = {"upperLeft",  "upperCenter",  "upperRight",
-                                          "middleLeft", "middleCenter", "middleRight",
-                                          "lowerLeft",  "lowerCenter",  "lowerRight"};
-};
 
 class Text : public Component {
  public:

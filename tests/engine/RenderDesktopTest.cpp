@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
@@ -70,6 +71,42 @@ TEST_F(RenderDesktopTest, LoopRunsFramesSetsTheScreenAndStopsOnQuit) {
   o.maxFrames = 0;
   ASSERT_EQ(runDesktop(o), 0);
   EXPECT_EQ(gameTime().frameCount(), 4u);
+}
+
+
+// Watches what the window did with the last frame, and changes the picture once.
+class FrameWatcher : public Behaviour {
+ public:
+  std::vector<bool> drawn;
+  int changeAt = -1;
+  void onUpdate() override {
+    drawn.push_back(renderer().lastFrameDrawn());
+    if (static_cast<int>(drawn.size()) == changeAt) Camera::main()->background = Color{0.5f, 0.2f, 0.2f, 1};
+  }
+};
+
+TEST_F(RenderDesktopTest, AStillPictureIsDrawnOnceAndAgainOnlyWhenItChanges) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler systemLibrariesLeak;
+#endif
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  SceneObject* cam = world().createObject("Main Camera");
+  cam->setTag("MainCamera");
+  cam->addComponent<Camera>();
+  auto* watch = cam->addComponent<FrameWatcher>();
+  watch->changeAt = 10;
+  DesktopOptions o;
+  o.maxFrames = kIdleAfterFrames + 16;  // a few idle ticks at the end
+  o.vsync = false;
+  o.maxFps = 0;
+  ASSERT_EQ(runDesktop(o), 0);
+  ASSERT_EQ(watch->drawn.size(), static_cast<size_t>(o.maxFrames));
+  // drawn[i] is what frame i - 1 did: the first is drawn, the still ones after it are not,
+  // the frame of the change (frame 9) is, and the still ones after that are not again.
+  EXPECT_TRUE(watch->drawn[1]);
+  for (int i = 2; i < 10; ++i) EXPECT_FALSE(watch->drawn[static_cast<size_t>(i)]) << i;
+  EXPECT_TRUE(watch->drawn[10]);
+  for (size_t i = 11; i < watch->drawn.size(); ++i) EXPECT_FALSE(watch->drawn[i]) << i;
 }
 
 }  // namespace

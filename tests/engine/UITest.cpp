@@ -448,6 +448,7 @@ namespace {
 
 TEST_F(UITest, TheRendererDrawsTheUIOverTheWorld) {
   screen().setSize(320, 180);
+  assets().setRoots(BM_SOURCE_CONTENT_DIR, BM_GENERATED_CONTENT_DIR);  // the game's font is in its data
   SceneObject* c = canvas();
   // At 320x180 one canvas unit is a quarter pixel: a 200x200 unit block is 50x50 pixels.
   auto* block = element("Block", c, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {200, 200}})->object()->addComponent<Image>();

@@ -107,9 +107,9 @@ TEST(ManifestJson, ListsSpritesByNameWithEveryField) {
   EXPECT_EQ(manifest_json({panel, bed, dot}),
             "{\n"
             "  \"sprites\": {\n"
-            "    \"bed\": {\"file\": \"bed.png\", \"size\": [520, 300], \"pivot\": [0.5, 0], \"border\": [0, 0, 0, 0]},\n"
-            "    \"dot\": {\"file\": \"dot.png\", \"size\": [16, 16], \"pivot\": [0.25, 0.75], \"border\": [0, 0, 0, 0]},\n"
-            "    \"ui_panel\": {\"file\": \"ui_panel.png\", \"size\": [200, 200], \"pivot\": [0.5, 0.5], \"border\": [40, 40, 40, 40]}\n"
+            "    \"bed\": {\"file\": \"bed.png\", \"size\": [520, 300], \"pivot\": [0.5, 0], \"border\": [0, 0, 0, 0], \"hires\": {\"scale\": 2, \"tiles\": [{\"file\": \"2x/bed.png\", \"from\": 0, \"to\": 1040, \"left\": 0, \"width\": 1040}]}},\n"
+            "    \"dot\": {\"file\": \"dot.png\", \"size\": [16, 16], \"pivot\": [0.25, 0.75], \"border\": [0, 0, 0, 0], \"hires\": {\"scale\": 2, \"tiles\": [{\"file\": \"2x/dot.png\", \"from\": 0, \"to\": 32, \"left\": 0, \"width\": 32}]}},\n"
+            "    \"ui_panel\": {\"file\": \"ui_panel.png\", \"size\": [200, 200], \"pivot\": [0.5, 0.5], \"border\": [40, 40, 40, 40], \"hires\": {\"scale\": 2, \"tiles\": [{\"file\": \"2x/ui_panel.png\", \"from\": 0, \"to\": 400, \"left\": 0, \"width\": 400}]}}\n"
             "  }\n"
             "}\n");
 }
@@ -121,4 +121,33 @@ TEST(ManifestJson, EmptyAndDuplicateSets) {
 }
 
 }  // namespace
+
+// Wide hi-res pictures are cut so no file is wider than a phone's texture, the tiles cover
+// every column once and each holds a spare column on the sides that have a neighbour.
+TEST(PlanTiles, CoverThePictureWithinTheLimit) {
+  struct Case {
+    int full, max;
+    size_t tiles;
+  };
+  const Case cases[] = {{160, 4096, 1}, {4096, 4096, 1}, {4097, 4096, 2}, {7200, 4096, 2}, {8188, 4096, 2},
+                        {8189, 4096, 3}, {20000, 4096, 5}, {10, 3, 10}};
+  for (const Case& c : cases) {
+    const auto tiles = plan_tiles("bg", c.full, c.max);
+    ASSERT_EQ(tiles.size(), c.tiles) << c.full;
+    int next = 0;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      const Tile& t = tiles[i];
+      EXPECT_EQ(t.from, next) << c.full;
+      EXPECT_GT(t.to, t.from);
+      EXPECT_LE(t.width, c.max);
+      EXPECT_EQ(t.left, i == 0 ? 0 : t.from - 1);
+      EXPECT_EQ(t.left + t.width, i + 1 == tiles.size() ? c.full : t.to + 1);
+      EXPECT_EQ(t.file, tiles.size() == 1 ? "2x/bg.png" : "2x/bg." + std::to_string(i) + ".png");
+      next = t.to;
+    }
+    EXPECT_EQ(next, c.full);
+  }
+  EXPECT_THROW(plan_tiles("bg", 0), std::runtime_error);
+}
+
 }  // namespace bm::art

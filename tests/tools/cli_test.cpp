@@ -88,8 +88,8 @@ TEST_F(Cli, ManifestWrittenForGoodSvgs) {
   json << in.rdbuf();
   EXPECT_EQ(json.str(),
             "{\n  \"sprites\": {\n"
-            "    \"ball\": {\"file\": \"ball.png\", \"size\": [80, 80], \"pivot\": [0.5, 0.5], \"border\": [0, 0, 0, 0]},\n"
-            "    \"cup\": {\"file\": \"cup.png\", \"size\": [90, 100], \"pivot\": [0.5, 0], \"border\": [0, 0, 0, 0]}\n"
+            "    \"ball\": {\"file\": \"ball.png\", \"size\": [80, 80], \"pivot\": [0.5, 0.5], \"border\": [0, 0, 0, 0], \"hires\": {\"scale\": 2, \"tiles\": [{\"file\": \"2x/ball.png\", \"from\": 0, \"to\": 160, \"left\": 0, \"width\": 160}]}},\n"
+            "    \"cup\": {\"file\": \"cup.png\", \"size\": [90, 100], \"pivot\": [0.5, 0], \"border\": [0, 0, 0, 0], \"hires\": {\"scale\": 2, \"tiles\": [{\"file\": \"2x/cup.png\", \"from\": 0, \"to\": 180, \"left\": 0, \"width\": 180}]}}\n"
             "  }\n}\n");
 }
 

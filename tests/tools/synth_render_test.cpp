@@ -207,4 +207,58 @@ TEST(Wav, HeaderAndSamplesAre16BitMono44k) {
 }
 
 }  // namespace
+
+double mean(const std::vector<float>& s, std::size_t from, std::size_t to) {
+  to = std::min(to, s.size());
+  double sum = 0.0;
+  for (std::size_t i = from; i < to; ++i) sum += s[i];
+  return to > from ? sum / double(to - from) : 0.0;
+}
+
+// A pulse of uneven duty sits off centre (a duty of 0.2 averages -0.6 of its height);
+// what the game plays must not, or every start and stop thumps the speaker.
+TEST(BlockDc, PulseWavesComeOutCentred) {
+  for (const char* duty : {"0.1", "0.2", "0.3", "0.5"}) {
+    std::vector<float> s =
+        effect(std::string("layer\n wave square\n duty ") + duty + "\n freq 220\n duration 1\n adsr 0 0 1 0.01\nend\n");
+    const double level = rms(s, kSampleRate / 4, kSampleRate);
+    ASSERT_GT(level, 0.1) << duty;
+    EXPECT_LT(std::abs(mean(s, kSampleRate / 4, kSampleRate)), 0.01 * level) << duty;
+  }
+}
+
+TEST(BlockDc, LeavesWhatIsHeardAlone) {
+  // A 100 Hz sine keeps its level; a constant offset goes; silence stays silent.
+  std::vector<double> sine(kSampleRate);
+  for (std::size_t i = 0; i < sine.size(); ++i) sine[i] = 0.5 * std::sin(2 * 3.14159265358979 * 100 * double(i) / kSampleRate) + 0.3;
+  block_dc(sine, false);
+  double sum = 0, sq = 0;
+  for (std::size_t i = kSampleRate / 2; i < sine.size(); ++i) {
+    sum += sine[i];
+    sq += sine[i] * sine[i];
+  }
+  const double n = double(sine.size() - kSampleRate / 2);
+  EXPECT_NEAR(sum / n, 0.0, 0.005);
+  EXPECT_NEAR(std::sqrt(sq / n), 0.5 / std::sqrt(2.0), 0.01);
+  std::vector<double> quiet(1000, 0.0);
+  block_dc(quiet, false);
+  for (double v : quiet) EXPECT_EQ(v, 0.0);
+  std::vector<double> empty;
+  block_dc(empty, true);
+  EXPECT_TRUE(empty.empty());
+}
+
+TEST(BlockDc, ALoopStillJoinsAtTheSeam) {
+  // A loop of an uneven pulse: after the filter its end runs into its start as smoothly
+  // as any two neighbouring samples, and it is centred.
+  std::vector<float> s = score("tempo 120\ninstrument p\n layer\n  wave square\n  duty 0.2\n  adsr 0 0 1 0.01\n end\nend\n"
+                               "voice a p\n C3:4\nend\n");
+  ASSERT_EQ(s.size(), std::size_t(2 * kSampleRate));
+  EXPECT_LT(std::abs(mean(s, 0, s.size())), 0.01 * rms(s));
+  const double seam = std::abs(double(s.front()) - double(s.back()));
+  double typical = 0.0;
+  for (std::size_t i = 1; i < s.size(); ++i) typical = std::max(typical, double(std::abs(s[i] - s[i - 1])));
+  EXPECT_LE(seam, typical + 1e-4);
+}
+
 }  // namespace bm::synth

@@ -323,6 +323,26 @@ Sprite load_sprite(const std::string& path) {
   return read_sprite(text.str(), path);
 }
 
+std::vector<Tile> plan_tiles(const std::string& name, int full, int max_width) {
+  if (full <= 0 || max_width < 3) throw std::runtime_error("'" + name + "': no tiles for a picture " + std::to_string(full) + " wide");
+  if (full <= max_width) return {Tile{"2x/" + name + ".png", 0, full, 0, full}};
+  // Every tile keeps one spare column each side, so it draws at most max_width - 2.
+  const int inner = max_width - 2;
+  const int count = (full + inner - 1) / inner;
+  const int step = (full + count - 1) / count;
+  std::vector<Tile> tiles;
+  for (int k = 0; k < count; ++k) {
+    Tile t;
+    t.file = "2x/" + name + "." + std::to_string(k) + ".png";
+    t.from = k * step;
+    t.to = std::min(full, (k + 1) * step);
+    t.left = std::max(0, t.from - 1);
+    t.width = std::min(full, t.to + 1) - t.left;
+    tiles.push_back(t);
+  }
+  return tiles;
+}
+
 std::string manifest_json(const std::vector<Sprite>& sprites) {
   std::map<std::string, const Sprite*> by_name;
   for (const Sprite& s : sprites)
@@ -335,7 +355,14 @@ std::string manifest_json(const std::vector<Sprite>& sprites) {
     out += "    " + json_string(name) + ": {\"file\": " + json_string(name + ".png") + ", \"size\": [" +
            std::to_string(s->width) + ", " + std::to_string(s->height) + "], \"pivot\": [" + format_number(s->pivot_x) +
            ", " + format_number(s->pivot_y) + "], \"border\": [" + format_number(s->border[0]) + ", " +
-           format_number(s->border[1]) + ", " + format_number(s->border[2]) + ", " + format_number(s->border[3]) + "]}";
+           format_number(s->border[1]) + ", " + format_number(s->border[2]) + ", " + format_number(s->border[3]) +
+           "], \"hires\": {\"scale\": " + std::to_string(kHiResScale) + ", \"tiles\": [";
+    const auto tiles = plan_tiles(name, s->width * kHiResScale);
+    for (size_t i = 0; i < tiles.size(); ++i)
+      out += std::string(i ? ", " : "") + "{\"file\": " + json_string(tiles[i].file) + ", \"from\": " +
+             std::to_string(tiles[i].from) + ", \"to\": " + std::to_string(tiles[i].to) + ", \"left\": " +
+             std::to_string(tiles[i].left) + ", \"width\": " + std::to_string(tiles[i].width) + "}";
+    out += "]}}";
   }
   out += first ? "}\n}\n" : "\n  }\n}\n";
   return out;

@@ -35,9 +35,26 @@ class SvgError : public std::runtime_error {
 Sprite read_sprite(std::string_view text, const std::string& path);
 Sprite load_sprite(const std::string& path);
 
+// The hi-res pictures are drawn at this scale, and none of their files is wider than
+// kMaxTextureWidth (phones' texture limit): wider pictures are cut into tiles.
+constexpr int kHiResScale = 2;
+constexpr int kMaxTextureWidth = 4096;
+
+// One tile of a picture `full` pixels wide: it draws columns [from, to) and its file holds
+// columns [left, left + width), one column more on each side that has a neighbour, so
+// filtering at the seam sees the same pixels as in the whole picture.
+struct Tile {
+  std::string file;  // relative to the art folder
+  int from = 0, to = 0, left = 0, width = 0;
+};
+// Tiles side by side covering a picture of `full` columns, none wider than max_width.
+// One tile (the whole picture, file "2x/NAME.png") when it fits; else "2x/NAME.K.png".
+std::vector<Tile> plan_tiles(const std::string& name, int full, int max_width = kMaxTextureWidth);
+
 // {"sprites": {"NAME": {"file": "NAME.png", "size": [w, h],
-//   "pivot": [px, py], "border": [l, b, r, t]}, ...}} sorted by name.
-// Throws std::runtime_error when two sprites share a name.
+//   "pivot": [px, py], "border": [l, b, r, t],
+//   "hires": {"scale": 2, "tiles": [{"file", "from", "to", "left", "width"}...]}}, ...}}
+// sorted by name. Throws std::runtime_error when two sprites share a name.
 std::string manifest_json(const std::vector<Sprite>& sprites);
 
 }  // namespace bm::art

@@ -234,6 +234,28 @@ std::vector<float> finish(const std::vector<double>& buf, double gain) {
 
 }  // namespace
 
+void block_dc(std::vector<double>& buf, bool wrap) {
+  if (buf.empty()) return;
+  // y[n] = x[n] - x[n-1] + r * y[n-1]
+  const double r = std::exp(-2.0 * kPi * kDcCutoffHz / kSr);
+  double x1 = 0.0, y1 = 0.0;
+  if (wrap) {
+    // Settle on the loop itself, so its first sample follows its last.
+    x1 = buf.back();
+    for (int pass = 0; pass < 4; ++pass)
+      for (double x : buf) {
+        y1 = x - x1 + r * y1;
+        x1 = x;
+      }
+  }
+  for (double& v : buf) {
+    const double x = v;
+    v = x - x1 + r * y1;
+    x1 = x;
+    y1 = v;
+  }
+}
+
 std::vector<float> render_effect(const Effect& effect) {
   double end = 0.0;
   for (const Layer& L : effect.layers) end = std::max(end, L.start + sounding_time(L, hold_time(L, 0.0)));
@@ -244,6 +266,7 @@ std::vector<float> render_effect(const Effect& effect) {
     render_layer(L, L.freq_start, hold_time(L, 0.0), buf, 0, false, 1.0, seed++);
   }
   apply_echo(effect.echo, buf, false);
+  block_dc(buf, false);
   return finish(buf, effect.gain);
 }
 
@@ -274,6 +297,7 @@ std::vector<float> render_score(const Score& score) {
     }
   }
   apply_echo(score.echo, buf, score.loop);
+  block_dc(buf, score.loop);
   return finish(buf, score.gain);
 }
 

@@ -135,6 +135,14 @@ Score parse_score(std::string_view text, const std::string& file);
 std::optional<int> parse_note_name(std::string_view name);
 double note_frequency(int midi);
 
+// Removes the constant offset a sound may carry (pulse waves of uneven duty, one-sided
+// envelopes): a one-pole high-pass at about kDcCutoffHz that leaves everything audible
+// as it was. With wrap the buffer is a loop: the filter is settled over one pass of the
+// ring first, so the end still runs into the start without a click.
+inline constexpr double kDcCutoffHz = 20.0;
+void block_dc(std::vector<double>& buf, bool wrap);
+
+// Both run block_dc before scaling to the peak.
 std::vector<float> render_effect(const Effect& effect);
 std::vector<float> render_score(const Score& score);
 

@@ -1,0 +1,110 @@
+// The renderer's SDL state, shared by the files that make up the drawing service: the
+// target (RenderTargets.cpp), the image cache and preload (RenderTextures.cpp), text
+// (RenderText.cpp) and the draw list with the overlays (Renderer.cpp). Only those include
+// this header.
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/camera/View.h"
+
+namespace bm {
+
+inline Uint8 toByte(float v) { return static_cast<Uint8>(clamp01(v) * 255.0f + 0.5f); }
+inline SDL_Color toSdl(Color c) { return SDL_Color{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+
+// One picture on the target. A picture wider than the target's texture limit is kept as
+// side-by-side tiles, each covering part of the image's width.
+struct TextureEntry {
+  struct Tile {
+    SDL_Texture* tex = nullptr;
+    float u0 = 0, u1 = 1;      // part of the image's width this tile draws (0..1)
+    float tu0 = 0, tu1 = 1;    // where that part lies inside the tile's own texture
+  };
+  std::vector<Tile> tiles;
+  bool failed = false;
+  std::string why;  // of the failure
+  SDL_Texture* single() const { return tiles.size() == 1 ? tiles[0].tex : nullptr; }
+  bool ready() const { return !tiles.empty(); }
+  void destroy() {
+    for (auto& t : tiles)
+      if (t.tex) SDL_DestroyTexture(t.tex);
+    tiles.clear();
+  }
+};
+
+struct TextEntry {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+  uint64_t lastFrame = 0;
+};
+
+struct Renderer::Backend {
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;  // memory target
+  SDL_Renderer* sdl = nullptr;
+  bool vsync = false;
+  Rect viewport;  // pixels from the top-left of the output
+  std::unordered_map<std::string, TextureEntry> textures;  // by image file
+  SDL_Texture* dot = nullptr;
+  std::map<int, TTF_Font*> fonts;  // by pixel size
+  std::string fontPath;            // the file the fonts were opened from
+  bool ttfTried = false, ttfOk = false, fontReported = false;
+  std::unordered_map<std::string, TextEntry> texts;
+  uint64_t frame = 0;
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> idx;
+  Mesh mesh, clipped;
+  // This frame's world geometry: built[i]'s mesh is meshPool[i] (kept between frames for
+  // its memory).
+  std::vector<Drawable*> built;
+  std::vector<Mesh> meshPool;
+  View view;
+
+  ~Backend();
+
+  // ---- target (RenderTargets.cpp) ----
+  void releaseTarget();
+  void prepare();  // common set-up once a renderer exists
+
+  // ---- batching (RenderTargets.cpp) ----
+  // Queued triangles go out in one call per texture change.
+  SDL_Texture* batchTex = nullptr;
+  void flush();
+  void useTexture(SDL_Texture* t);
+  // Mesh vertices in screen pixels (screenYUp: bottom-left origin) or viewport pixels.
+  void appendPixels(const Mesh& m, bool screenYUp);
+  // Mesh vertices in world units, through this frame's view.
+  void appendWorld(const Mesh& m);
+  // Either of the above for a picture that may be tiled: each tile gets the part of the
+  // triangles over its share of the image.
+  void appendTextured(const TextureEntry& e, const Mesh& m, bool world);
+
+  // ---- images (RenderTextures.cpp) ----
+  void makeDot();
+  void destroyTextures();
+
+  // ---- text (RenderText.cpp) ----
+  TTF_Font* font(float pixelSize);
+  void closeFonts();
+  std::vector<std::string> lines(TTF_Font* f, const std::string& text, float wrapWidth);
+  TextEntry* textLine(TTF_Font* f, float pixelSize, const std::string& line);
+  void evictTexts();
+  void destroyTexts();
+  Vec2 measureText(const std::string& text, float px, float wrapWidth);
+  Vec2 drawText(const std::string& text, Rect box, float px, Color c, TextAnchor anchor, bool wrap);
+};
+
+// Splits a mesh's triangles at u = u0 and u = u1 (texture coordinates over the whole
+// image) and keeps the part between, with u mapped to tu0..tu1: how one tile of a tiled
+// picture gets its share. Positions, uv and colour are cut linearly, so tiles meet
+// without a gap.
+void clipMeshToTile(const Mesh& in, float u0, float u1, float tu0, float tu1, Mesh& out);
+
+}  // namespace bm

@@ -1,0 +1,210 @@
+// Pictures on the target: which file a sprite's picture comes from (the hi-res set on
+// tall screens, in tiles when it is wider than a texture may be), the texture cache, the
+// preload that reads every picture a new scene wants before its first frame, and the
+// soft dot particles use.
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/FileIO.h"
+#include "engine/render/RenderBackend.h"
+
+namespace bm {
+
+namespace {
+
+SDL_Surface* loadSurface(const std::string& path, std::string& why) {
+  SDL_RWops* rw = openForReading(path, why);
+  if (!rw) return nullptr;
+  SDL_Surface* s = IMG_Load_RW(rw, 1);
+  if (!s) why = IMG_GetError();
+  return s;
+}
+
+}  // namespace
+
+void Renderer::Backend::makeDot() {
+  constexpr int n = 64;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;
+  for (int y = 0; y < n; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < n; ++x) {
+      const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float a = clamp01((1.0f - d) / 0.35f);
+      row[x] = (static_cast<Uint32>(toByte(a)) << 24) | 0x00FFFFFFu;
+    }
+  }
+  dot = SDL_CreateTextureFromSurface(sdl, s);
+  SDL_FreeSurface(s);
+  if (dot) SDL_SetTextureBlendMode(dot, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::Backend::destroyTextures() {
+  for (auto& [file, t] : textures) t.destroy();
+  textures.clear();
+}
+
+bool Renderer::wantsHiRes(int drawableHeight) { return drawableHeight > kHiResAbove * kDesignHeight; }
+
+bool Renderer::hiResActive() const {
+  auto& b = *backend_;
+  if (!b.sdl) return false;
+  int w = 0, h = 0;
+  outputSize(w, h);
+  return wantsHiRes(h);
+}
+
+std::string Renderer::resolveImagePath(const SpriteAsset& s) const {
+  if (hiResActive() && !s.hiresTiles.empty()) return s.hiresTiles[0].file;
+  std::string f = s.file.empty() ? s.name + ".png" : s.file;
+  if (!f.empty() && f[0] == '/') return f;
+  if (auto* a = Engine::get().findService<Assets>(); a && !a->generatedRoot().empty()) {
+    const std::string p = a->generatedPath("art/" + f);
+    if (Assets::fileExists(p) || !Assets::fileExists(f)) return p;
+  }
+  return f;
+}
+
+void Renderer::reportImage(const SpriteAsset& s, const std::string& file, const std::string& why,
+                           const std::string& wantedBy, std::string* errors) {
+  const std::string msg = "image of sprite \"" + s.name + "\" (" + file + ") cannot be read, wanted by " + wantedBy + ": " + why;
+  if (errors) *errors += msg + "\n";
+  if (std::find(reportedImages_.begin(), reportedImages_.end(), file) != reportedImages_.end()) return;
+  reportedImages_.push_back(file);
+  logError(msg);
+}
+
+const TextureEntry* Renderer::textureFor(const SpriteAsset& s, const std::string& wantedBy, std::string* errors) {
+  auto& b = *backend_;
+  if (!b.sdl) return nullptr;
+  // Crossing the hi-res threshold (a window made taller or smaller) swaps the whole set.
+  const bool hires = hiResActive();
+  if (hires != texturesHiRes_) {
+    b.useTexture(nullptr);
+    b.flush();
+    b.destroyTextures();
+    texturesHiRes_ = hires;
+  }
+  const std::string path = resolveImagePath(s);
+  auto& e = b.textures[path];
+  if (e.ready()) return &e;
+  if (e.failed) {
+    if (errors) reportImage(s, path, e.why, wantedBy, errors);
+    return nullptr;
+  }
+  // The files to read: one picture, or the hi-res tiles side by side.
+  std::vector<ImageTile> parts;
+  float fullWidth = 1;
+  if (hires && !s.hiresTiles.empty()) {
+    parts = s.hiresTiles;
+    fullWidth = static_cast<float>(s.width * s.hiresScale);
+  } else {
+    parts.push_back(ImageTile{path, 0, 1, 0, 1});
+  }
+  for (const ImageTile& part : parts) {
+    std::string why;
+    SDL_Surface* surf = loadSurface(part.file, why);
+    SDL_Texture* tex = surf ? SDL_CreateTextureFromSurface(b.sdl, surf) : nullptr;
+    if (surf && !tex) why = SDL_GetError();
+    if (surf) SDL_FreeSurface(surf);
+    if (!tex) {
+      e.destroy();
+      e.failed = true;
+      e.why = parts.size() > 1 ? part.file + ": " + why : why;
+      reportImage(s, path, e.why, wantedBy, errors);
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    TextureEntry::Tile t;
+    t.tex = tex;
+    if (parts.size() > 1) {
+      const float w = static_cast<float>(part.width);
+      t.u0 = static_cast<float>(part.from) / fullWidth;
+      t.u1 = static_cast<float>(part.to) / fullWidth;
+      t.tu0 = static_cast<float>(part.from - part.left) / w;
+      t.tu1 = static_cast<float>(part.to - part.left) / w;
+    }
+    e.tiles.push_back(t);
+  }
+  return &e;
+}
+
+bool Renderer::preload(std::string& errors) {
+  preloadPending_ = false;
+  // Every sprite the world may draw, and who wants it (first few objects by path).
+  struct Want {
+    const SpriteAsset* sprite;
+    std::vector<std::string> objects;
+    int count = 0;
+  };
+  std::map<std::string, Want> wanted;
+  std::vector<const SpriteAsset*> used;
+  for (auto& o : world().objects()) {
+    if (o->isDestroying()) continue;
+    for (auto& c : o->components()) {
+      auto* user = dynamic_cast<SpriteUser*>(c.get());
+      if (!user) continue;
+      used.clear();
+      user->spritesUsed(used);
+      for (const SpriteAsset* s : used) {
+        if (!s) continue;
+        auto& w = wanted.try_emplace(resolveImagePath(*s), Want{s, {}, 0}).first->second;
+        if (w.objects.size() < 3) w.objects.push_back(o->path());
+        ++w.count;
+      }
+    }
+  }
+  auto& b = *backend_;
+  // Images no object wants any more make room for the new scene's.
+  for (auto it = b.textures.begin(); it != b.textures.end();) {
+    if (!wanted.count(it->first)) {
+      it->second.destroy();
+      it = b.textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  bool ok = true;
+  for (auto& [path, w] : wanted) {
+    std::string who;
+    for (size_t i = 0; i < w.objects.size(); ++i) who += (i ? ", " : "") + w.objects[i];
+    if (w.count > static_cast<int>(w.objects.size()))
+      who += " and " + std::to_string(w.count - static_cast<int>(w.objects.size())) + " more";
+    if (b.sdl) {
+      if (!textureFor(*w.sprite, who, &errors)) ok = false;
+      continue;
+    }
+    // Without a target the image is only checked to be there and to be a picture; it is
+    // decoded when something is first drawn.
+    std::string why;
+    SDL_RWops* rw = openForReading(path, why);
+    if (!rw) {
+      reportImage(*w.sprite, path, why, who, &errors);
+      ok = false;
+      continue;
+    }
+    const bool png = IMG_isPNG(rw) != 0;
+    if (!png) {
+      SDL_Surface* s = IMG_Load_RW(rw, 0);
+      if (!s) {
+        SDL_RWclose(rw);
+        reportImage(*w.sprite, path, IMG_GetError(), who, &errors);
+        ok = false;
+        continue;
+      }
+      SDL_FreeSurface(s);
+    }
+    SDL_RWclose(rw);
+  }
+  return ok;
+}
+
+}  // namespace bm
