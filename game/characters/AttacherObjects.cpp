@@ -109,6 +109,7 @@ void AttacherObjects::InteractedWith() {
         PlayARandomPlaceOrItemSound(P->arrayOfObjectPlacedSounds, P->isLoopType, P->myAudioSource.get());
         ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), "Default");
         ChildOfPAO = true;
+        lastInteractedWithObject = c->object();
         ItemMover::stop = false;
         return;
       }
@@ -121,6 +122,7 @@ void AttacherObjects::InteractedWith() {
       me.setLocalScale(originalScale);
       ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), "Default");
       ChildOfPAO = true;
+      lastInteractedWithObject = c->object();
       settling_ = true;
       bm::Ref<AttacherObjects> self(this);
       bm::tweens().move(&me, point->position(), 0.25f).onComplete([self] {
