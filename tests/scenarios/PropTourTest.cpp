@@ -88,8 +88,8 @@ std::vector<std::string> changes(const std::string& before, const std::string& a
   std::vector<std::string> out;
   for (std::string l; std::getline(as, l);) {
     const std::string key = l.substr(0, l.find(':'));
-    // What moves by itself all the time is no answer to a tap.
-    if (key.rfind("Ambience", 0) == 0)
+    // What moves by itself all the time is no answer to a tap, nor is the camera's pan to it.
+    if (key.rfind("Ambience", 0) == 0 || key == "Main Camera")
       continue;
     if (b[key] != l) out.push_back(l);
   }
@@ -202,7 +202,8 @@ TEST_P(PropTour, EveryPropAnswersATapWithSomethingToSeeAndHearAndRestsAgain) {
     tap(prop);
     if (HasFatalFailure()) return;
     seconds(6);  // the longest show (the television's murmur) has begun
-    EXPECT_FALSE(changes(before, looks()).empty()) << what << ": a tap changed nothing to see";
+    const auto seen = changes(before, looks());
+    EXPECT_FALSE(seen.empty()) << what << ": a tap changed nothing to see";
     EXPECT_GT(bm::audio().played().size(), heard) << what << ": a tap made no sound";
     // The bone and the ghost family have no second state; everything else goes back to rest.
     if (prop->getComponent<game::BonsScript>() || prop->getComponent<game::AllGhostApperScript>()) continue;
