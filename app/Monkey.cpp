@@ -22,10 +22,13 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/characters/CharacterBarController.h"
+#include "game/characters/CharacterManager.h"
 #include "game/core/MainScript.h"
 #include "game/world/CameraController.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
+#include "game/world/PlacingObjectData.h"
 
 namespace bm {
 namespace {
@@ -204,7 +207,18 @@ class Monkey {
           b = sr->bounds();
           b.extents = b.extents + Vec3{1.0f, 1.0f, 1e6f};  // a little slack at the edges
         }
+
     return b;
+  }
+
+  // The room, and below it the open character panel, where the finger may carry things too.
+  bool inRoom(const Vec3& p) const {
+    Bounds b = roomBounds_;
+    if (auto* bar = game::CharacterBarController::instance.get()) {
+      b.center.y -= bar->height() * 0.5f;
+      b.extents.y += bar->height() * 0.5f;
+    }
+    return b.contains2D(p.xy());
   }
 
   static bool onGround(const Vec3& p) {
@@ -234,17 +248,55 @@ class Monkey {
     const bool atRest = idleLongEnough && !game::ItemMover::stop;
     for (auto* it : world().findObjectsOfType<game::Interactable>(true)) {
       SceneObject* o = it->object();
+      if (it->isCharacterItem()) continue;  // checkCharacters: their home is the panel
       auto start = startPositions_.find(o->id());
       if (start == startPositions_.end()) continue;  // made after the scene started
       const Vec3 p = o->position();
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) return fail(frame, "item has no finite position: " + o->path());
-      if (!roomBounds_.contains2D(p.xy())) return fail(frame, "item left the room: " + o->path());
+      if (!inRoom(p)) return fail(frame, "item left the room: " + o->path());
       if (!atRest || !o->activeInHierarchy()) continue;
       const bool home = Vec3::distance(p, start->second) < 0.01f;
       if (!(it->ChildOfPAO || home || onGround(p) || game::ItemMover::selectedItem == o))
         return fail(frame, "item at rest is neither on the floor, in an area, held nor at its start: " + o->path());
       if (o->localScale().x <= 0.001f) return fail(frame, "item at rest has shrunk away: " + o->path());
     }
+    checkCharacters(frame, idleLongEnough);
+  }
+
+  // Characters are never lost (in the panel, in the finger, or in the room and, at rest, on
+  // a place or the floor), never inside a closed panel while they can be dragged, and the
+  // panel never stays half-way with its locks taken.
+  void checkCharacters(long frame, bool idleLongEnough) {
+    auto* bar = game::CharacterBarController::instance.get();
+    const bool atRest = idleLongEnough && !game::ItemMover::stop;
+    for (auto* c : world().findObjectsOfType<game::CharacterManager>(true)) {
+      SceneObject* o = c->object();
+      if (o->isDestroying()) continue;
+      const Vec3 p = o->position();
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return fail(frame, "character has no finite position: " + o->path());
+      SceneObject* point = o->parent();
+      bool inPanel = false;
+      if (bar)
+        for (auto& sp : bar->arrayOfStandingPoints)
+          if (sp && sp.get() == point) inPanel = true;
+      if (inPanel) {
+        if (!c->isInCharacterBar) return fail(frame, "character on a panel point does not know it: " + o->path());
+        const bool closed = !bar->object()->activeInHierarchy() || (bar->isClosedOrMoving() && !bar->isOpening());
+        if (closed && atRest && (c->isAllowToDrag || (o->getComponent<Collider>() && o->getComponent<Collider>()->enabled())))
+          return fail(frame, "character in the closed panel can still be dragged: " + o->path());
+        continue;
+      }
+      if (game::ItemMover::selectedItem == o) continue;
+      if (!inRoom(p)) return fail(frame, "character left the room: " + o->path());
+      if (!atRest || !o->activeInHierarchy()) continue;
+      const bool inArea = c->ChildOfPAO || (point && point->getComponent<game::PlacingObjectData>());
+      if (!(inArea || onGround(p))) return fail(frame, "character at rest is neither in the panel, on a place nor on the floor: " + o->path());
+    }
+    if (bar && idleLongEnough && bar->isClosedOrMoving() && bar->object()->activeInHierarchy() && !bar->isOpening()) {
+      // Closing lasts 0.8 s; then the panel object goes inactive.
+      return fail(frame, "the character panel is still closing 3 s after the last finger lifted");
+    }
+    if (bar && idleLongEnough && bar->isOpening()) return fail(frame, "the character panel is still opening 3 s after the last finger lifted");
   }
 
   void fail(long frame, const std::string& what) {

@@ -31,6 +31,10 @@
 #include "game/characters/ThreadRenderer.h"
 #include "game/characters/LineDraw.h"
 #include "game/characters/ThreadHandler.h"
+#include "game/characters/CharacterBarController.h"
+#include "game/characters/CharacterManager.h"
+#include "game/characters/ClothAttacherObjects.h"
+#include "game/characters/HandHeldItems.h"
 #include "game/core/BgSoundController.h"
 #include "game/core/MainScript.h"
 #include "game/core/SoundManager.h"
@@ -89,6 +93,14 @@ void registerGameTypes() {
   r.add<ThreadRenderer>("ThreadRenderer");
   r.add<LineDraw>("LineDraw");
   r.add<ThreadHandler>("ThreadHandler");
+  // Characters and their clothes.
+  r.add<CharacterManager>("CharacterManager");
+  r.add<CharacterBarController>("CharacterBarController");
+  r.add<ClothAttacherObjects>("ClothAttacherObjects");
+  r.add<HandlingTwoItems>("HandlingTwoItems");
+  r.add<ForHandItemTapped>("ForHandItemTapped");
+  r.add<ForSettingClothesInCenter>("ForSettingClothesInCenter");
+  r.add<HandlingBedIssue>("HandlingBedIssue");
   // Adverts and consent.
   r.add<MobAdsNetwork>("MobAdsNetwork");
   r.add<ConcentAndPolicy>("ConcentAndPolicy");
