@@ -212,6 +212,22 @@ TEST_P(PropTour, EveryPropAnswersATapWithSomethingToSeeAndHearAndRestsAgain) {
     seconds(4);
     EXPECT_FALSE(anyLoopPlays()) << what << ": back at rest, a loop still sounds";
   }
+
+  // Everything busy at once, then off to another room: no prop's loop follows the child.
+  for (SceneObject* prop : props) {
+    tap(prop);
+    if (HasFatalFailure()) return;
+  }
+  seconds(6);
+  const std::string room = GetParam();
+  if (room == "OutDoorScene" || room == "HallScene") {
+    EXPECT_TRUE(anyLoopPlays()) << "nothing hums, crackles or hoots";
+  }
+  std::string err;
+  ASSERT_TRUE(bm::scenes().loadSceneNow("SampleScene", err)) << err;
+  step(2);
+  for (const std::string& clip : bm::audio().playingClips())
+    EXPECT_NE(clip.rfind("prop_", 0), 0u) << clip << " still sounds after the room was left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, PropTour,
