@@ -8,6 +8,7 @@
 // rest never silences another that is still busy.
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
