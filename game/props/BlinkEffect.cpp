@@ -1,6 +1,4 @@
-// The blink: hidden for a moment, shown for a moment, then again. A routine hands over to a
-// fresh one each round, so an object that starts active runs two side by side and blinks a
-// little more busily, as its authors expect.
+// The blink: hidden for a moment, shown for a moment, then again.
 #include "game/props/BlinkEffect.h"
 
 #include "engine/core/SceneObject.h"
@@ -23,24 +21,22 @@ void BlinkEffect::onDisable() {
   running_.clear();
 }
 
-void BlinkEffect::startBlink() {
-  // Finished rounds leave their ids behind; they are dropped here so the list stays short.
-  std::vector<bm::RoutineId> live;
-  for (auto id : running_)
-    if (bm::routines().isRunning(id)) live.push_back(id);
-  running_ = std::move(live);
-  running_.push_back(bm::routines().start(this, blink()));
-}
+void BlinkEffect::startBlink() { running_.push_back(bm::routines().start(this, blink())); }
 
+// One routine blinks round after round (hidden a moment, shown a moment) until its object is
+// put away: the same as handing over to a fresh routine each round, without making one a
+// round. An object that starts active runs two of them side by side and blinks a little more
+// busily, as its authors expect.
 bm::Routine BlinkEffect::blink() {
-  auto* sr = getComponent<bm::SpriteRenderer>();
-  if (sr) sr->color = bm::Color{1, 1, 1, 0};
-  time = waitUpToASecond();
-  co_await bm::wait(time);
-  if (sr) sr->color = bm::Color{1, 1, 1, 1};
-  time = waitUpToASecond();
-  co_await bm::wait(time);
-  startBlink();
+  for (;;) {
+    auto* sr = getComponent<bm::SpriteRenderer>();
+    if (sr) sr->color = bm::Color{1, 1, 1, 0};
+    time = waitUpToASecond();
+    co_await bm::wait(time);
+    if (auto* s = getComponent<bm::SpriteRenderer>()) s->color = bm::Color{1, 1, 1, 1};
+    time = waitUpToASecond();
+    co_await bm::wait(time);
+  }
 }
 
 }  // namespace game

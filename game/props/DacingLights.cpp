@@ -30,18 +30,15 @@ void DacingLights::onDisable() {
   running_.clear();
 }
 
-void DacingLights::startColours() {
-  std::vector<bm::RoutineId> live;
-  for (auto id : running_)
-    if (bm::routines().isRunning(id)) live.push_back(id);
-  running_ = std::move(live);
-  running_.push_back(bm::routines().start(this, colours()));
-}
+void DacingLights::startColours() { running_.push_back(bm::routines().start(this, colours())); }
 
+// One routine changes colour round after round until its object is put away (the same as a
+// fresh routine each round, without making one a round).
 bm::Routine DacingLights::colours() {
-  co_await bm::wait(bm::device().randomRange(0.5f, 1.0f));
-  pickColour();
-  startColours();
+  for (;;) {
+    co_await bm::wait(bm::device().randomRange(0.5f, 1.0f));
+    pickColour();
+  }
 }
 
 }  // namespace game
