@@ -13,6 +13,33 @@
 #include "game/activities/SwitcherObject.h"
 #include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/MobAdsNetwork.h"
+#include "game/props/BatsWindow.h"
+#include "game/props/Batscript.h"
+#include "game/props/BrokenWoodDoor.h"
+#include "game/props/BonsScript.h"
+#include "game/props/PileRope.h"
+#include "game/props/PumpkinObjScript.h"
+#include "game/props/CandleScript.h"
+#include "game/props/MirrorGhostscript.h"
+#include "game/props/TvScript.h"
+#include "game/props/OwlWingsMove.h"
+#include "game/props/DrumGhsot.h"
+#include "game/props/HallFire.h"
+#include "game/props/FirePlace.h"
+#include "game/props/AllGhostApperScript.h"
+#include "game/props/MopCollision.h"
+#include "game/props/BroomCollision.h"
+#include "game/props/ReferenceScript.h"
+#include "game/props/WateTabScript.h"
+#include "game/props/WashRoomRefernce.h"
+#include "game/props/BlinkEffect.h"
+#include "game/props/DacingLights.h"
+#include "game/props/CloudsMovement.h"
+#include "game/props/BugsMovement.h"
+#include "game/characters/AttacherObjects.h"
+#include "game/characters/ThreadRenderer.h"
+#include "game/characters/LineDraw.h"
+#include "game/characters/ThreadHandler.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/ClothAttacherObjects.h"
@@ -95,6 +122,35 @@ void registerGameTypes() {
   r.add<StateChangerObject>("StateChangerObject");
   r.add<ObjectGenerator>("ObjectGenerator");
   r.add<HandlingSoundsOfInstruments>("HandlingSoundsOfInstruments");
+  // Haunted props: taps, cleaning, washing and the house's own little life.
+  r.add<BatsWindow>("BatsWindow");
+  r.add<Batscript>("Batscript");
+  r.add<BrokenWoodDoor>("BrokenWoodDoor");
+  r.add<BonsScript>("BonsScript");
+  r.add<PileRope>("PileRope");
+  r.add<PumpkinObjScript>("PumpkinObjScript");
+  r.add<CandleScript>("CandleScript");
+  r.add<MirrorGhostscript>("MirrorGhostscript");
+  r.add<TvScript>("TvScript");
+  r.add<OwlWingsMove>("OwlWingsMove");
+  r.add<DrumGhsot>("DrumGhsot");
+  r.add<HallFire>("HallFire");
+  r.add<FirePlace>("FirePlace");
+  r.add<AllGhostApperScript>("AllGhostApperScript");
+  r.add<MopCollision>("MopCollision");
+  r.add<BroomCollision>("BroomCollision");
+  r.add<ReferenceScript>("ReferenceScript");
+  r.add<WateTabScript>("WateTabScript");
+  r.add<WashRoomRefernce>("WashRoomRefernce");
+  r.add<BlinkEffect>("BlinkEffect");
+  r.add<DacingLights>("DacingLights");
+  r.add<CloudsMovement>("CloudsMovement");
+  r.add<BugsMovement>("BugsMovement");
+  // Things on strings and their threads.
+  r.add<AttacherObjects>("AttacherObjects");
+  r.add<ThreadRenderer>("ThreadRenderer");
+  r.add<LineDraw>("LineDraw");
+  r.add<ThreadHandler>("ThreadHandler");
   // Characters and their clothes.
   r.add<CharacterManager>("CharacterManager");
   r.add<CharacterBarController>("CharacterBarController");

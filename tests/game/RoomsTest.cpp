@@ -22,6 +22,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/ContentCheck.h"
 #include "engine/scene/SceneManager.h"
+#include "game/characters/AttacherObjects.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/core/BgSoundController.h"
@@ -142,10 +143,16 @@ TEST_P(RoomsTest, HasWhatARoomNeedsAndTenThingsToCarryThatSmallFingersCanTake) {
     EXPECT_LE(box.min().y, pic.min().y + 0.01f);
     EXPECT_GE(box.max().x, pic.max().x - 0.01f);
     EXPECT_GE(box.max().y, pic.max().y - 0.01f);
-    if (it->isAlreadyOnGround)
+    if (auto* tethered = dynamic_cast<game::AttacherObjects*>(it)) {
+      // A thing on a string floats where it is tied: it needs its tie, its knot and a string.
+      EXPECT_TRUE(tethered->startingStaticPoint) << "tied to nothing";
+      EXPECT_TRUE(tethered->endingMovingPoint) << "no knot for its string";
+      EXPECT_NE(tethered->thread(), nullptr) << "no string";
+    } else if (it->isAlreadyOnGround) {
       EXPECT_GE(it->GetLowesetSortingOrder(), ms->minimumSortingOrderForScene);
-    else
+    } else {
       EXPECT_TRUE(it->ChildOfPAO);
+    }
     const bm::Vec3 p = it->obj().position();
     EXPECT_GE(p.x, mover->leftStop->position().x);
     EXPECT_LE(p.x, mover->rightStop->position().x);

@@ -41,6 +41,7 @@
 #include "game/activities/ObjectGenerator.h"
 #include "game/activities/StateChangerObject.h"
 #include "game/activities/SwitcherObject.h"
+#include "game/characters/AttacherObjects.h"
 #include "game/core/MainScript.h"
 #include "game/flow/RatePrompt.h"
 #include "game/world/CameraController.h"
@@ -549,8 +550,18 @@ TEST_P(RoomTour, EveryItemLetGoInTheAirLandsOnTheFloor) {
     const std::string where = item->name() + " let go in the air";
     const auto spot = airOverFloorNear(item->position().x, item);
     ASSERT_TRUE(spot) << where << ": the room has no floor without an area over it";
+    const Home home = homeOf(item);
     carryTo(item, *spot, where + " at " + str(*spot));
     if (HasFatalFailure()) return;
+    if (item->getComponent<game::AttacherObjects>()) {
+      // A thing on a string never lies on the floor: it floats back to where it is tied.
+      EXPECT_TRUE(atHome(item, home)) << where << ": a thing on a string should float home, it is at "
+                                      << str(item->position());
+      EXPECT_FALSE(item->getComponent<Interactable>()->ChildOfPAO) << where;
+      expectDefaultLayer(item, where);
+      expectPickable(item, where);
+      continue;
+    }
     SceneObject* g = groundUnder(item);
     EXPECT_NE(g, nullptr) << where << " at " << str(*spot) << ": it did not land on a floor strip but stays at "
                           << str(item->position());

@@ -1,0 +1,49 @@
+// Rubbing a patch and bringing it back.
+#include "game/props/CleaningRows.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/routine/Routine.h"
+
+namespace game::props {
+namespace {
+constexpr float kComeBackAfter = 20.0f;
+constexpr float kTryAgainAfter = 2.0f;  // a spot with a toy on it is looked at again this often
+}  // namespace
+
+void rubPatch(bm::Component& tool, const bm::Ref<ReferenceScript>& ref, const CleaningRow* rows, int count,
+              bm::Collider& other) {
+  bm::logDebug("Collision ");
+  const std::string& name = other.object()->name();
+  const CleaningRow* row = nullptr;
+  for (int i = 0; i < count; ++i)
+    if (rows[i].touchedName == name) row = &rows[i];
+  if (!row) return;
+  bm::logDebug(row->firstLine);
+  auto* sr = other.object()->getComponent<bm::SpriteRenderer>();
+  if (!sr) return;
+  if (sr->color.a >= 0) {
+    bm::logDebug(row->secondLine);
+    // Alpha is let go below 0 (drawn as clear) so "gone" is a state of its own.
+    sr->color.a -= 0.01f;
+  } else {
+    bm::Ref<bm::Component> self(&tool);
+    auto field = row->restores;
+    bm::routines().invoke(&tool, kComeBackAfter, [self, ref, field] {
+      if (auto* t = self.get()) restoreRow(*t, ref, field);
+    });
+  }
+}
+
+void restoreRow(bm::Component& tool, const bm::Ref<ReferenceScript>& ref, bm::ObjectRef ReferenceScript::*field) {
+  auto* r = ref.get();
+  if (!r) return;
+  if (ReferenceScript::restorePatch(r->*field)) return;
+  bm::Ref<bm::Component> self(&tool);
+  bm::routines().invoke(&tool, kTryAgainAfter, [self, ref, field] {
+    if (auto* t = self.get()) restoreRow(*t, ref, field);
+  });
+}
+
+}  // namespace game::props

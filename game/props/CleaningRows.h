@@ -1,0 +1,27 @@
+// What the mop and the broom share: one row per patch a tool knows (the touched object's name,
+// its log lines and its restore), the rub itself, and the delayed restore.
+#pragma once
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/physics/Collider.h"
+#include "game/props/ReferenceScript.h"
+
+namespace game::props {
+
+struct CleaningRow {
+  std::string_view touchedName;
+  const char* firstLine;
+  const char* secondLine;
+  bm::ObjectRef ReferenceScript::*restores;
+};
+
+// A step of rubbing `other` with `tool`: fades a known patch by 0.01, or, once it is gone,
+// schedules its return 20 s later.
+void rubPatch(bm::Component& tool, const bm::Ref<ReferenceScript>& ref, const CleaningRow* rows, int count,
+              bm::Collider& other);
+// The return of a row's patch now; while an item stands on the spot it tries again shortly.
+void restoreRow(bm::Component& tool, const bm::Ref<ReferenceScript>& ref, bm::ObjectRef ReferenceScript::*field);
+
+}  // namespace game::props
