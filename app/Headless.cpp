@@ -134,15 +134,17 @@ Json soundsLine(size_t& seen) {
   return Json{{"sounds", list}};
 }
 
-// The pictures the scene's sprites and images use, decoded once each: a broken one is an
-// error of the run (the checker finds the same), not a blank the screenshot hides.
+// The pictures the scene's sprites and images use, each read once for its chunks and their
+// checksums (decoding them all would cost a room's start many times its first frame): a
+// broken one is an error of the run (the checker, which decodes, finds the same), not a
+// blank the screenshot hides.
 class ImageReport {
  public:
   bool checkScene() {
     bool ok = true;
     auto look = [&](const Sprite& s) {
       if (!s || !seen_.insert(s->file).second) return;
-      if (auto why = checkSpriteImage(*s); !why.empty()) {
+      if (auto why = checkSpriteImage(*s, ImageCheck::Chunks); !why.empty()) {
         logError(why);
         ok = false;
       }

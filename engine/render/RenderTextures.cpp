@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/FileIO.h"
+#include "engine/render/ImageFile.h"
 #include "engine/render/RenderBackend.h"
 
 namespace bm {
@@ -191,7 +193,12 @@ bool Renderer::preload(std::string& errors) {
       ok = false;
       continue;
     }
-    const bool png = IMG_isPNG(rw) != 0;
+    // Read here rather than asked of the picture library, so a run without a window never
+    // needs to load it.
+    unsigned char head[sizeof kPngSignature] = {};
+    const bool png = SDL_RWread(rw, head, 1, sizeof head) == sizeof head &&
+                     std::memcmp(head, kPngSignature, sizeof head) == 0;
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
     if (!png) {
       SDL_Surface* s = IMG_Load_RW(rw, 0);
       if (!s) {

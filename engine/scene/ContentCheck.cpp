@@ -162,11 +162,13 @@ int warnSmallTouchTargets(const SceneBuild& b, const std::string& file, std::ost
 
 }  // namespace
 
-std::string checkSpriteImage(const SpriteAsset& s) {
+std::string checkSpriteImage(const SpriteAsset& s, ImageCheck how) {
   ImagePixels img;
   std::string why;
   if (!Assets::fileExists(s.file)) return "sprite \"" + s.name + "\": no image file " + s.file;
-  if (!loadImagePixels(s.file, img, why)) return "sprite \"" + s.name + "\": image " + s.file + " cannot be decoded: " + why;
+  const bool whole = how == ImageCheck::Decode ? loadImagePixels(s.file, img, why)
+                                               : checkImageFile(s.file, img.width, img.height, why);
+  if (!whole) return "sprite \"" + s.name + "\": image " + s.file + " cannot be decoded: " + why;
   if (img.width != s.width || img.height != s.height)
     return "sprite \"" + s.name + "\": image " + s.file + " is " + std::to_string(img.width) + "x" + std::to_string(img.height) +
            " pixels, the manifest says " + std::to_string(s.width) + "x" + std::to_string(s.height);

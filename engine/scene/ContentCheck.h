@@ -19,9 +19,12 @@ inline constexpr float kMinTouchTarget = 1.5f;
 int checkContent(const std::string& contentDir, std::ostream& report);
 int checkContent(const std::string& contentDir, const std::string& generatedDir, std::ostream& report);
 
-// Decodes the picture of a sprite: "" when it is a PNG of the size the manifest gives, else
-// what is wrong (missing, cut short, not a picture, another size).
-std::string checkSpriteImage(const SpriteAsset& sprite);
+// How closely a sprite's picture is looked at: decoded whole (the checker), or read for its
+// chunks and their checksums (a run's start, which should not pay for every pixel of a room).
+enum class ImageCheck { Decode, Chunks };
+// Checks the picture of a sprite: "" when it is a whole picture of the size the manifest
+// gives, else what is wrong (missing, cut short, damaged, not a picture, another size).
+std::string checkSpriteImage(const SpriteAsset& sprite, ImageCheck how = ImageCheck::Decode);
 // Reads the source content's sorting_layers.json: "" when good, else "FILE: what is wrong".
 std::string checkSortingLayers();
 
