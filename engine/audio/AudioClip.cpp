@@ -22,38 +22,53 @@ bool readWavLength(const std::string& file, float& seconds, std::string& error) 
   return wavLength(bytes, file, seconds, error);
 }
 
-bool wavLength(const std::string& bytes, const std::string& file, float& seconds, std::string& error) {
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  const uint64_t fileSize = bytes.size();
-  if (fileSize < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
-    return error = file + " is not a WAV file", false;
+namespace {
+
+enum class Walk { Found, Broken, NeedMore };
+
+// Walks a WAV's chunks in the first `have` bytes of a file of `fileSize` bytes: NeedMore
+// when a header the walk must read lies past what was read.
+Walk walkWav(const unsigned char* data, uint64_t have, uint64_t fileSize, const std::string& file, float& seconds,
+             std::string& error) {
+  if (fileSize < 12 || have < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+    return error = file + " is not a WAV file", Walk::Broken;
   uint32_t byteRate = 0;
   bool haveFormat = false;
   uint64_t pos = 12;
   // Walk the chunks; a damaged size must never send us past the end of the file.
   while (pos + 8 <= fileSize) {
+    if (pos + 8 > have) return Walk::NeedMore;
     const unsigned char* head = data + pos;
     const uint32_t size = le32(head + 4);
     const uint64_t body = pos + 8;
     if (std::memcmp(head, "fmt ", 4) == 0) {
-      if (size < 16 || body + 16 > fileSize) return error = file + ": damaged format chunk", false;
+      if (size < 16 || body + 16 > fileSize) return error = file + ": damaged format chunk", Walk::Broken;
+      if (body + 16 > have) return Walk::NeedMore;
       const unsigned char* fmt = data + body;
       const uint16_t format = le16(fmt);
       if (format != 1 && format != 3 && format != 0xFFFE)
-        return error = file + ": unsupported WAV encoding " + std::to_string(format) + " (PCM or float expected)", false;
+        return error = file + ": unsupported WAV encoding " + std::to_string(format) + " (PCM or float expected)",
+               Walk::Broken;
       byteRate = le32(fmt + 8);
-      if (le16(fmt + 2) == 0 || byteRate == 0) return error = file + ": damaged format chunk", false;
+      if (le16(fmt + 2) == 0 || byteRate == 0) return error = file + ": damaged format chunk", Walk::Broken;
       haveFormat = true;
     } else if (std::memcmp(head, "data", 4) == 0) {
-      if (!haveFormat) return error = file + ": data before the format chunk", false;
+      if (!haveFormat) return error = file + ": data before the format chunk", Walk::Broken;
       const uint64_t avail = fileSize - body;
       const uint64_t bytesOfSound = size > avail ? avail : size;  // streams written unfinished say 0xFFFFFFFF
       seconds = static_cast<float>(static_cast<double>(bytesOfSound) / byteRate);
-      return true;
+      return Walk::Found;
     }
     pos = body + size + (size & 1u);
   }
-  return error = file + ": no sound data in the file", false;
+  return error = file + ": no sound data in the file", Walk::Broken;
+}
+
+}  // namespace
+
+bool wavLength(const std::string& bytes, const std::string& file, float& seconds, std::string& error) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  return walkWav(data, bytes.size(), bytes.size(), file, seconds, error) == Walk::Found;
 }
 
 // An Ogg Vorbis stream's length: the sample rate from its identification header and the
@@ -81,10 +96,19 @@ bool oggLength(const std::string& bytes, const std::string& file, float& seconds
 }
 
 bool readClipLength(const std::string& file, float& seconds, std::string& error) {
+  // A WAV says its length in its first bytes: a room's start reads those, not every
+  // sample of every sound it may play. An Ogg stream ends with it, so it is read whole.
   std::string bytes, why;
+  uint64_t fileSize = 0;
+  if (!readFileStart(file, 4096, bytes, fileSize, why)) return error = "cannot open " + file, false;
+  const bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+  if (!ogg) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const Walk w = walkWav(data, bytes.size(), fileSize, file, seconds, error);
+    if (w != Walk::NeedMore) return w == Walk::Found;
+  }
   if (!readWholeFile(file, bytes, why)) return error = "cannot open " + file, false;
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return oggLength(bytes, file, seconds, error);
-  return wavLength(bytes, file, seconds, error);
+  return ogg ? oggLength(bytes, file, seconds, error) : wavLength(bytes, file, seconds, error);
 }
 
 std::shared_ptr<const void> loadAudioClipAsset(const std::string& name, std::string& error) {

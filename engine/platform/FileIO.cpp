@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace bm {
@@ -38,6 +39,30 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& err
   SDL_RWclose(rw);
   if (!ok) error = path + ": cannot read the file";
   return ok;
+}
+
+bool readFileStart(const std::string& path, size_t maxBytes, std::string& bytes, uint64_t& fileSize,
+                   std::string& error) {
+  SDL_RWops* rw = openForReading(path, error);
+  if (!rw) return false;
+  const Sint64 size = SDL_RWsize(rw);
+  if (size < 0) {
+    SDL_RWclose(rw);
+    if (!readWholeFile(path, bytes, error)) return false;
+    fileSize = bytes.size();
+    return true;
+  }
+  fileSize = static_cast<uint64_t>(size);
+  bytes.resize(static_cast<size_t>(std::min<uint64_t>(fileSize, maxBytes)));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const size_t n = SDL_RWread(rw, bytes.data() + got, 1, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  SDL_RWclose(rw);
+  if (got != bytes.size()) return error = path + ": cannot read the file", false;
+  return true;
 }
 
 bool canReadFile(const std::string& path) {

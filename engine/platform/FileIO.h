@@ -14,6 +14,10 @@ namespace bm {
 SDL_RWops* openForReading(const std::string& path, std::string& error);
 // Reads a whole file. false with a message naming the file when it is missing or unreadable.
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& error);
+// Reads at most the first `maxBytes` of a file and gives its whole size, for a header that
+// says what the rest holds; a file whose size cannot be told is read whole.
+bool readFileStart(const std::string& path, size_t maxBytes, std::string& bytes, uint64_t& fileSize,
+                   std::string& error);
 // True when the file can be opened to read.
 bool canReadFile(const std::string& path);
 

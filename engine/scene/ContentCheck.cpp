@@ -165,9 +165,9 @@ int warnSmallTouchTargets(const SceneBuild& b, const std::string& file, std::ost
 std::string checkSpriteImage(const SpriteAsset& s, ImageCheck how) {
   ImagePixels img;
   std::string why;
-  if (!Assets::fileExists(s.file)) return "sprite \"" + s.name + "\": no image file " + s.file;
   const bool whole = how == ImageCheck::Decode ? loadImagePixels(s.file, img, why)
                                                : checkImageFile(s.file, img.width, img.height, why);
+  if (!whole && !Assets::fileExists(s.file)) return "sprite \"" + s.name + "\": no image file " + s.file;
   if (!whole) return "sprite \"" + s.name + "\": image " + s.file + " cannot be decoded: " + why;
   if (img.width != s.width || img.height != s.height)
     return "sprite \"" + s.name + "\": image " + s.file + " is " + std::to_string(img.width) + "x" + std::to_string(img.height) +

@@ -10,6 +10,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -29,8 +30,9 @@ AudioClipPtr clipOf(const std::string& name, float length) {
   return c;
 }
 
-// A mono 16-bit PCM WAV of `seconds` of silence.
-void writeWav(const fs::path& p, int rate, float seconds) {
+// A mono 16-bit PCM WAV of `seconds` of silence, with `extra` bytes of a chunk no player
+// reads before the sound, and only `keep` of its seconds written (as a killed build leaves it).
+void writeWav(const fs::path& p, int rate, float seconds, uint32_t extra = 0, float keep = -1) {
   fs::create_directories(p.parent_path());
   const uint32_t samples = static_cast<uint32_t>(rate * seconds);
   const uint32_t data = samples * 2;
@@ -38,12 +40,18 @@ void writeWav(const fs::path& p, int rate, float seconds) {
   auto u32 = [&](uint32_t v) { f.put(char(v)).put(char(v >> 8)).put(char(v >> 16)).put(char(v >> 24)); };
   auto u16 = [&](uint16_t v) { f.put(char(v)).put(char(v >> 8)); };
   f << "RIFF";
-  u32(36 + data);
+  u32(36 + data + (extra ? 8 + extra : 0));
   f << "WAVEfmt ";
   u32(16), u16(1), u16(1), u32(static_cast<uint32_t>(rate)), u32(static_cast<uint32_t>(rate) * 2), u16(2), u16(16);
+  if (extra) {
+    f << "LIST";
+    u32(extra);
+    for (uint32_t i = 0; i < extra; ++i) f.put('x');
+  }
   f << "data";
   u32(data);
-  for (uint32_t i = 0; i < samples; ++i) u16(0);
+  const uint32_t written = keep < 0 ? samples : static_cast<uint32_t>(rate * keep);
+  for (uint32_t i = 0; i < written; ++i) u16(0);
 }
 
 class AudioTest : public ::testing::Test {
@@ -207,6 +215,30 @@ TEST_F(AudioTest, SceneFileSourcesPlayOnAwakeAndPersistentMusicOutlivesTheScene)
   frames(120);
   EXPECT_TRUE(music->isPlaying());
   EXPECT_EQ(audio().played().size(), 1u);  // not restarted by the new scene
+}
+
+TEST_F(AudioTest, AClipsLengthIsTheSoundItsFileHolds) {
+  makeContent();
+  const struct {
+    const char* name;
+    float seconds;
+    uint32_t extra;
+    float keep;
+    float want;
+  } cases[] = {
+      {"short", 0.01f, 0, -1, 0.01f},         // all of it in the first bytes read
+      {"long", 2.0f, 0, -1, 2.0f},
+      {"tagged", 0.5f, 20000, -1, 0.5f},      // the sound's header far past the first bytes
+      {"tagged_cut", 1.0f, 20000, 0.25f, 0.25f},
+      {"cut", 1.0f, 0, 0.25f, 0.25f},
+  };
+  for (auto& c : cases) {
+    writeWav(dir / "gen" / "sounds" / (std::string(c.name) + ".wav"), 8000, c.seconds, c.extra, c.keep);
+    std::string error;
+    auto clip = std::static_pointer_cast<const AudioClip>(assets().load("audio", c.name, error));
+    ASSERT_TRUE(clip) << c.name << ": " << error;
+    EXPECT_NEAR(clip->length, c.want, 1e-3f) << c.name;
+  }
 }
 
 TEST_F(AudioTest, MissingOrDamagedClipFileIsAnErrorNamingTheClip) {
