@@ -133,6 +133,7 @@ HeadlessSession::HeadlessSession(SetupOptions o, const std::string& label) {
   }
   dataDir_ = o.dataDir;
   setupEngine(o);
+  settings().setThrowAway(ownsDataDir_);
   ok_ = true;
 }
 

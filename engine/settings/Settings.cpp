@@ -309,7 +309,7 @@ bool Settings::save() {
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return failed("creating");
   const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-  const bool synced = wrote && ::fsync(::fileno(f)) == 0;
+  const bool synced = wrote && (throwAway_ || ::fsync(::fileno(f)) == 0);
   const int err = errno;
   const bool closed = std::fclose(f) == 0;
   errno = err;
@@ -318,6 +318,7 @@ bool Settings::save() {
   if (!closed) return failed("closing");
   if (std::rename(tmp.c_str(), path.c_str()) != 0) return failed("renaming");
   // The rename itself must reach the disk, or a power cut could bring back the old file.
+  if (throwAway_) return true;
   const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {
     if (::fsync(dir) != 0 && errno != EINVAL) logWarning("settings: syncing " + folder_ + " failed: " + std::strerror(errno));

@@ -37,6 +37,11 @@ class Settings : public Service {
   void setFolder(std::string folder);
   const std::string& folder();
   std::string filePath();
+  // A folder that is removed when the run ends (a headless run's own): writes stay atomic
+  // but skip the syncs to the disk, which could not outlive the folder anyway and cost a
+  // short run most of its waiting. Every other folder is synced on every write.
+  void setThrowAway(bool throwAway) { throwAway_ = throwAway; }
+  bool throwAway() const { return throwAway_; }
   // False after a write failed, until one succeeds.
   bool lastWriteOk() const { return lastWriteOk_; }
 
@@ -70,6 +75,7 @@ class Settings : public Service {
   std::string folder_;
   bool loaded_ = false;
   bool lastWriteOk_ = true;
+  bool throwAway_ = false;
 };
 
 inline Settings& settings() { return Engine::get().service<Settings>(); }

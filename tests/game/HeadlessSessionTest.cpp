@@ -1,5 +1,5 @@
-// A headless session: settings in a folder of its own that goes with it, a given folder kept,
-// and a fresh engine for whoever comes next.
+// A headless session: settings in a folder of its own that goes with it (written without
+// syncs to the disk), a given folder kept (and synced), and a fresh engine for whoever comes next.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,8 +22,10 @@ TEST(HeadlessSessionTest, ThrowAwayFolderHoldsTheSettingsAndGoesWithTheRun) {
     dir = run.dataDir();
     EXPECT_TRUE(fs::is_directory(dir));
     EXPECT_EQ(bm::settings().folder(), dir);
+    EXPECT_TRUE(bm::settings().throwAway()) << "a folder that goes with the run is not synced to the disk";
     bm::settings().setInt("Sound", 0);
     EXPECT_TRUE(fs::exists(fs::path(dir) / bm::Settings::kFileName));
+    EXPECT_FALSE(fs::exists(fs::path(dir) / (std::string(bm::Settings::kFileName) + ".tmp")));
     bm::world().createObject("left over");
     game::ItemMover::stop = true;
   }
@@ -41,6 +43,7 @@ TEST(HeadlessSessionTest, ThrowAwayFolderHoldsTheSettingsAndGoesWithTheRun) {
     ASSERT_TRUE(run.ok());
     EXPECT_EQ(run.dataDir(), given.string());
     EXPECT_EQ(bm::settings().folder(), given.string());
+    EXPECT_FALSE(bm::settings().throwAway()) << "a given folder outlives the run: every write is synced";
   }
   EXPECT_TRUE(fs::is_directory(given));
   fs::remove_all(given);
