@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -19,6 +21,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/platform/MediaLibraries.h"
+#include "engine/render/ImageFile.h"
 #include "engine/scene/ContentCheck.h"
 #include "engine/scene/SceneManager.h"
 
@@ -278,6 +282,25 @@ TEST_F(RunnerTest, AScreenshotPastTheLastFrameIsRefused) {
             2);
   EXPECT_FALSE(fs::exists(dir / "s.png"));
   EXPECT_EQ(program({"--headless", "--scene", "SampleScene", "--frames", "10", "--at-frame", "3"}), 2);
+}
+
+// A run without a window or a sound device must not pay for SDL's picture, sound and font
+// libraries and the dozens more they bring: they open when first used.
+TEST_F(RunnerTest, AHeadlessRoomRunsWithoutThePictureSoundAndFontLibraries) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a new process: tests before this one opened them
+  EXPECT_EXIT(
+      {
+        const int code = program({"--headless", "--scene", "BedRoomScene", "--frames", "2", "--log", "error"});
+        const bm::MediaLibrariesOpened during = bm::mediaLibrariesOpened();
+        bm::ImagePixels img;
+        std::string error;
+        const bool decoded = bm::loadImagePixels(bm::defaultGeneratedDir() + "/art/cup.png", img, error);
+        const bool opened = bm::mediaLibrariesOpened().pictures;
+        std::fprintf(stderr, "run %d, opened during it: pictures %d sound %d text %d; a decode after it: %d (%s), opened %d\n",
+                     code, during.pictures, during.sound, during.text, decoded, error.c_str(), opened);
+        std::_Exit(code == 0 && !during.pictures && !during.sound && !during.text && decoded && opened ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // A killed run never removed its throw-away data folder; the next run does, and leaves
