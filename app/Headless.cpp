@@ -1,11 +1,15 @@
 // Plays a scene headless at a fixed step, feeding a script's input and printing its probes.
 #include "app/Headless.h"
 
+#include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "app/CrashReport.h"
 #include "app/GameFlags.h"
+#include "engine/audio/Audio.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
@@ -15,6 +19,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UI.h"
+#include "game/core/MainScript.h"
 
 namespace bm {
 namespace {
@@ -101,6 +106,38 @@ bool applyInput(const ScriptCommand& c, std::string& error) {
   }
 }
 
+namespace {
+
+// The room's MainScript stands for the scene: a new one means a new scene was loaded.
+uint64_t roomId() {
+  auto* ms = game::MainScript::instance.get();
+  return ms ? ms->object()->id() : 0;
+}
+
+Json sceneLine() {
+  const std::string name = scenes().activeSceneName();
+  return Json{{"scene", name.empty() ? Json(nullptr) : Json(name)}, {"buildIndex", scenes().activeBuildIndex()}};
+}
+
+// Sounds started since the last `sounds` line: one-shots and channel plays alike.
+Json soundsLine(size_t& seen) {
+  const auto& played = audio().played();
+  if (seen > played.size()) seen = 0;  // someone emptied the list
+  Json list = Json::array();
+  for (; seen < played.size(); ++seen) {
+    const PlayedSound& p = played[seen];
+    list.push_back({{"clip", p.clip}, {"channel", p.objectPath}, {"oneShot", p.oneShot}, {"loop", p.loop}});
+  }
+  return Json{{"sounds", list}};
+}
+
+bool isOutput(ScriptCommand::Kind k) {
+  using K = ScriptCommand::Kind;
+  return k == K::Probe || k == K::Flags || k == K::Scene || k == K::Sounds;
+}
+
+}  // namespace
+
 int runHeadless(const HeadlessOptions& o, std::ostream& out) {
   Script script;
   if (!o.scriptPath.empty()) {
@@ -119,40 +156,100 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
     }
     script = std::move(*parsed);
   }
-  std::string errors;
-  if (!scenes().loadSceneNow(o.scene, errors)) {
-    logError("cannot load scene \"" + o.scene + "\":\n" + errors);
-    return 2;
-  }
-  if (!o.replayPath.empty()) {
+  const bool replaying = !o.replayPath.empty();
+  if (replaying) {
     std::string err;
     if (!input().loadReplay(o.replayPath, err)) {
       logError(err);
       return 2;
     }
   }
+  // A recording that names its first scene starts there.
+  std::string first = o.scene;
+  if (replaying && !input().replayFirstScene().empty()) {
+    std::string recorded;
+    input().takeDueScene(recorded);
+    if (!first.empty() && first != recorded) {
+      logError(o.replayPath + ": the recording starts in scene \"" + recorded + "\", not \"" + first + "\"");
+      return 2;
+    }
+    first = recorded;
+  }
+  if (first.empty()) {
+    logError("--headless needs --scene NAME (the recording names no scene)");
+    return 2;
+  }
+  std::string errors;
+  // The scene service has said what is wrong with it.
+  if (!scenes().loadSceneNow(first, errors)) return 2;
   if (!o.recordPath.empty() && !input().startRecording(o.recordPath)) {
     logError("cannot write input recording " + o.recordPath);
     return 2;
   }
+  if (!o.recordPath.empty()) input().recordSceneChange(first);
   const bool wantShot = !o.screenshotPath.empty();
   const long shotFrame = o.screenshotFrame >= 0 ? o.screenshotFrame : o.frames - 1;
+  if (wantShot && o.frames >= 0 && shotFrame >= o.frames) {
+    logError("--at-frame " + std::to_string(shotFrame) + " is past the last frame (" + std::to_string(o.frames - 1) + ")");
+    return 2;
+  }
 
+  Invariants invariants(o.limits);
+  invariants.sceneLoaded();
+  uint64_t room = roomId();
+  crash::begin(o.seed, replaying ? "replay of " + o.replayPath : "headless run of " + first);
+  // A replay without a frame count runs until its input ends, then long enough for a
+  // held lock to show.
+  const long graceFrames = static_cast<long>(std::ceil((o.limits.lockGraceSeconds + 1.0) / Time::kFixedStep));
+  long endFrame = o.frames;
   size_t next = 0;
+  size_t soundsSeen = audio().played().size();
   std::vector<ActiveDrag> drags;
   int exitCode = 0;
-  for (long frame = 0; frame < o.frames; ++frame) {
+  long frame = 0;
+  auto print = [&](const ScriptCommand& c, Json j) {
+    (void)c;
+    j["frame"] = frame;
+    j["time"] = Engine::get().time().time();
+    out << j.dump() << "\n";
+  };
+  auto answer = [&](const ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    if (c.kind == K::Flags) return Json{{"flags", gameFlags()}};
+    if (c.kind == K::Scene) return sceneLine();
+    if (c.kind == K::Sounds) return soundsLine(soundsSeen);
+    return probeObject(c.path, c.fields);
+  };
+  for (; endFrame < 0 || frame < endFrame; ++frame) {
+    crash::setFrame(frame);
+    // Scene changes the recording carries come before the frame, as they did when it was made.
+    for (std::string name; replaying && input().takeDueScene(name);) {
+      crash::noteEvent("f" + std::to_string(frame) + " scene " + name);
+      const auto t0 = std::chrono::steady_clock::now();
+      if (!scenes().loadSceneNow(name, errors)) {
+        exitCode = 1;
+        continue;
+      }
+      const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      invariants.sceneLoaded();
+      room = roomId();
+      if (auto e = invariants.checkLoad(dt); !e.empty()) {
+        logError("replay: frame " + std::to_string(frame) + ": \"" + name + "\": " + e);
+        exitCode = 1;
+      }
+    }
     // Input due before this frame.
     std::vector<const ScriptCommand*> probes;
     for (; next < script.commands.size() && script.commands[next].frame <= frame; ++next) {
       const ScriptCommand& c = script.commands[next];
-      if (c.kind == ScriptCommand::Kind::Probe || c.kind == ScriptCommand::Kind::Flags) {
+      if (isOutput(c.kind)) {
         probes.push_back(&c);
       } else if (c.kind == ScriptCommand::Kind::Drag) {
         input().touchDown(c.finger, toScreen(c.at));
         drags.push_back({c, frame});
       } else {
         std::string err;
+        crash::noteEvent("f" + std::to_string(frame) + " " + o.scriptPath + ":" + std::to_string(c.line));
         if (!applyInput(c, err)) {
           logError(o.scriptPath + ":" + std::to_string(c.line) + ": " + err);
           exitCode = 1;
@@ -176,13 +273,25 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
         it = drags.erase(it);
       }
     }
+    const auto t0 = std::chrono::steady_clock::now();
     Engine::get().frame(Time::kFixedStep);
-    for (auto* c : probes) {
-      Json j = c->kind == ScriptCommand::Kind::Flags ? Json{{"flags", gameFlags()}} : probeObject(c->path, c->fields);
-      j["frame"] = frame;
-      j["time"] = Engine::get().time().time();
-      out << j.dump() << "\n";
+    const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const bool loaded = roomId() != room;
+    if (loaded) {
+      room = roomId();
+      invariants.sceneLoaded();
     }
+    if (replaying) {
+      if (auto e = invariants.check(dt, loaded); !e.empty()) {
+        logError("replay: frame " + std::to_string(frame) + ", scene \"" + scenes().activeSceneName() + "\": " + e +
+                 "\nflags: " + gameFlags().dump());
+        exitCode = 1;
+        ++frame;
+        break;
+      }
+      if (endFrame < 0 && !input().replaying()) endFrame = frame + 1 + graceFrames;
+    }
+    for (auto* c : probes) print(*c, answer(*c));
     if (wantShot && frame == shotFrame) {
       if (!renderer().screenshot(o.screenshotPath)) {
         logError("cannot write screenshot " + o.screenshotPath);
@@ -190,16 +299,27 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
       }
     }
   }
-  // Probes timed after the last frame still answer, so a script never loses a line.
+  if (wantShot && o.frames < 0 && shotFrame >= frame) {
+    logError("--at-frame " + std::to_string(shotFrame) + " is past the replay's last frame (" + std::to_string(frame - 1) + ")");
+    exitCode = 1;
+  }
+  // Output lines timed after the last frame still answer, so a script never loses a line;
+  // input timed after it cannot be fed, and the script says so.
+  const long last = frame - 1;
   for (; next < script.commands.size(); ++next) {
     const ScriptCommand& c = script.commands[next];
-    if (c.kind != ScriptCommand::Kind::Probe && c.kind != ScriptCommand::Kind::Flags) continue;
-    Json j = c.kind == ScriptCommand::Kind::Flags ? Json{{"flags", gameFlags()}} : probeObject(c.path, c.fields);
-    j["frame"] = o.frames - 1;
+    if (!isOutput(c.kind)) {
+      logWarning(o.scriptPath + ":" + std::to_string(c.line) + ": input after the last frame (" + std::to_string(last) +
+                 ") is not fed");
+      continue;
+    }
+    Json j = answer(c);
+    j["frame"] = last;
     j["time"] = Engine::get().time().time();
     j["late"] = true;
     out << j.dump() << "\n";
   }
+  crash::end();
   input().stopRecording();
   out.flush();
   return exitCode;

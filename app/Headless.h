@@ -1,23 +1,27 @@
 // The headless runner: a scene played for a number of fixed-step frames with no window,
 // driven by a script of timed input and probes that print JSON lines.
 #pragma once
+#include <cstdint>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "app/Invariants.h"
 #include "app/Script.h"
 
 namespace bm {
 
 struct HeadlessOptions {
   std::string scene;
-  long frames = 60;
+  long frames = 60;          // -1 with a replay: until it ends, then the lock grace
   std::string scriptPath;
   std::string screenshotPath;
   long screenshotFrame = -1;  // -1: after the last frame
   std::string recordPath;     // write the input fed this run
-  std::string replayPath;     // feed a recorded session
+  std::string replayPath;     // feed a recorded session, checking the room's invariants
+  InvariantLimits limits;     // for a replay
+  uint64_t seed = 0;          // printed if the run dies
 };
 
 // Runs the options against the already set-up engine. Probe lines go to `out`, errors to

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "app/CrashReport.h"
 #include "app/GameFlags.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
@@ -41,39 +42,46 @@ struct Action {
 
 class Monkey {
  public:
-  Monkey(const MonkeyOptions& o, std::ostream& log) : o_(o), log_(log), rng_(o.seed) {}
+  Monkey(const MonkeyOptions& o, std::ostream& log) : o_(o), log_(log), rng_(o.seed), invariants_(o.limits) {}
 
   MonkeyReport run() {
     const auto start = std::chrono::steady_clock::now();
     const std::string replay = (std::filesystem::path(o_.failureDir) / ("monkey-" + std::to_string(o_.seed) + ".input")).string();
-    if (!loadScene(0)) return report_;
+    crash::begin(o_.seed, "monkey");
+    if (!loadScene(0, -1)) return finish(start, replay);
     input().startRecording(replay);
+    input().recordSceneChange(o_.scenes[0]);
     long frame = 0;
     while (!report_.failed && (report_.events < o_.events || !pending_.empty())) {
+      crash::setFrame(frame);
       // One event's gestures at a time: a gesture planned while an earlier one is still
       // queued would press finger 0 again before its up, and the input layer rightly drops
       // such presses and every move after them, so most drags would carry nothing.
-      if (pending_.empty()) planEvent(frame);
+      if (pending_.empty() && frame >= nextEventAt_ && report_.events < o_.events) planEvent(frame);
       feedDue(frame);
+      if (report_.failed) break;
       const auto t0 = std::chrono::steady_clock::now();
       Engine::get().frame(Time::kFixedStep);
       const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      report_.worstFrameSeconds = std::max(report_.worstFrameSeconds, dt);
       ++report_.frames;
-      if (dt > o_.maxFrameSeconds) fail(frame, "frame took " + std::to_string(dt) + " s");
-      if (!report_.failed) check(frame);
+      // A load the game made itself (a door, a button) happens inside the frame. The frame
+      // after a load starts every behaviour of the new scene (and writes what a first visit
+      // stores): it is part of the load, as a child sees it.
+      const bool starting = startsPending_;
+      startsPending_ = false;
+      const bool loaded = roomId() != roomId_;
+      if (loaded) {
+        roomId_ = roomId();
+        invariants_.sceneLoaded();
+        startsPending_ = true;
+      } else if (!starting) {
+        report_.worstFrameSeconds = std::max(report_.worstFrameSeconds, dt);
+      }
+      if (auto e = invariants_.check(dt, loaded || starting); !e.empty()) fail(frame, e);
       ++frame;
       if (frame % 20000 == 0) log_ << "monkey: " << report_.events << " events, " << frame << " frames\n" << std::flush;
     }
-    input().stopRecording();
-    report_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (report_.failed) {
-      report_.replayPath = replay;
-    } else {
-      std::error_code ec;
-      std::filesystem::remove(replay, ec);
-    }
-    return report_;
+    return finish(start, replay);
   }
 
  private:
@@ -126,9 +134,44 @@ class Monkey {
     push({f + holdFrames, Action::Kind::Up, finger, moves > 0 ? to : from, 0});
   }
 
+  MonkeyReport finish(std::chrono::steady_clock::time_point start, const std::string& replay) {
+    input().stopRecording();
+    crash::end();
+    report_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (report_.failed) {
+      report_.replayPath = replay;
+      std::ostringstream s;
+      s << "to watch it again: boomanor --headless --replay " << replay << " --seed " << o_.seed << " --max-frame-ms "
+        << o_.limits.maxFrameSeconds * 1000 << " --max-load-ms " << o_.limits.maxLoadSeconds * 1000 << "\n";
+      report_.failure += s.str();
+    } else {
+      std::error_code ec;
+      std::filesystem::remove(replay, ec);
+    }
+    return report_;
+  }
+
+  // The room's MainScript stands for the scene: a new one means a new scene.
+  // Which load of a scene is running: the first object of the scene (menus and loading
+  // screens have no MainScript, and one screen may follow another).
+  bool startsPending_ = false;  // the next frame starts a scene just loaded
+
+  static uint64_t roomId() {
+    for (auto* r : world().roots())
+      if (!world().isPersistent(r)) return r->id();
+    return 0;
+  }
+
   void planEvent(long frame) {
     ++report_.events;
     const long at = frame + randInt(0, 3);
+    // Now and then the child stops and watches: the rules about things at rest only
+    // apply once nothing has touched the screen for a while.
+    if (chance(static_cast<float>(o_.idleShare))) {
+      ++report_.idleStretches;
+      nextEventAt_ = -1;  // set from the event's last action below
+      idleFrames_ = randInt(180, 300);
+    }
     const int kind = randInt(0, 99);
     if (kind < 30) {  // tap
       gesture(at, 0, aimedPoint(), 0, {}, randInt(0, 2));
@@ -154,6 +197,9 @@ class Monkey {
     } else {
       gesture(at, 0, aimedPoint(), 0, {}, 0);
     }
+    if (nextEventAt_ < 0) {
+      nextEventAt_ = (pending_.empty() ? at : pending_.back().frame) + idleFrames_;
+    }
   }
 
   void feedDue(long frame) {
@@ -166,22 +212,26 @@ class Monkey {
         case Action::Kind::Move: input().touchMove(a.finger, a.pos); break;
         case Action::Kind::Up: input().touchUp(a.finger, a.pos); break;
         case Action::Kind::Back: input().pressBack(); break;
-        case Action::Kind::Scene: loadScene(a.scene); break;
+        case Action::Kind::Scene: loadScene(a.scene, frame); break;
       }
     }
   }
 
-  bool loadScene(int i) {
+  bool loadScene(int i, long frame) {
     ++report_.sceneLoads;
+    const std::string& name = o_.scenes[static_cast<size_t>(i)];
+    input().recordSceneChange(name);
     std::string errors;
-    if (!scenes().loadSceneNow(o_.scenes[static_cast<size_t>(i)], errors)) {
-      fail(-1, "scene \"" + o_.scenes[static_cast<size_t>(i)] + "\" did not load: " + errors);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!scenes().loadSceneNow(name, errors)) {
+      fail(frame, "scene \"" + name + "\" did not load: " + errors);
       return false;
     }
-    startPositions_.clear();
-    for (auto* it : world().findObjectsOfType<game::Interactable>(true))
-      startPositions_[it->object()->id()] = it->object()->position();
-    roomBounds_ = computeRoomBounds();
+    const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    roomId_ = roomId();
+    invariants_.sceneLoaded();
+    startsPending_ = true;
+    if (auto e = invariants_.checkLoad(dt); !e.empty()) fail(frame, "\"" + name + "\": " + e);
     return true;
   }
 
@@ -192,59 +242,8 @@ class Monkey {
     if (a.kind == Action::Kind::Scene) s << " " << o_.scenes[static_cast<size_t>(a.scene)];
     else if (a.kind != Action::Kind::Back) s << " finger " << a.finger << " " << a.pos.x << " " << a.pos.y;
     recent_.push_back(s.str());
+    crash::noteEvent(recent_.back());
     if (recent_.size() > 20) recent_.pop_front();
-  }
-
-  // ---- invariants ----
-  Bounds computeRoomBounds() {
-    Bounds b{{0, 0, 0}, {1e6f, 1e6f, 1e6f}};
-    if (auto* ms = game::MainScript::instance.get())
-      if (auto* bg = ms->bgTransform.get())
-        if (auto* sr = bg->getComponent<SpriteRenderer>()) {
-          b = sr->bounds();
-          b.extents = b.extents + Vec3{1.0f, 1.0f, 1e6f};  // a little slack at the edges
-        }
-    return b;
-  }
-
-  static bool onGround(const Vec3& p) {
-    for (auto* c : physics().overlapCircleAll(p.xy(), 0.15f))
-      if (c->object()->compareTag("Ground")) return true;
-    for (auto* g : world().findAllWithTag("Ground")) {
-      const Vec3 gp = g->position();
-      if (std::fabs(gp.y - p.y) < 0.02f) return true;  // a fall ends exactly at the strip's height
-    }
-    return false;
-  }
-
-  void check(long frame) {
-    const double now = Engine::get().time().time();
-    if (input().touchCount() > 0) lastFingerTime_ = now;
-    const bool idleLongEnough = input().touchCount() == 0 && now - lastFingerTime_ > o_.lockGraceSeconds;
-    if (idleLongEnough && game::ItemMover::stop) return fail(frame, "the drag lock is held 3 s after the last finger lifted");
-    if (idleLongEnough && game::CameraController::stop) return fail(frame, "the camera lock is held 3 s after the last finger lifted");
-    if (input().touchCount() == 0 && now - lastFingerTime_ > 0.2 && game::ItemMover::selectedItem)
-      return fail(frame, "an item is still held with no finger down: " + game::ItemMover::selectedItem->path());
-
-    for (auto& o : world().objects()) {
-      int depth = 0;
-      for (auto* p = o->parent(); p; p = p->parent())
-        if (p == o.get() || ++depth > 10000) return fail(frame, "object is its own ancestor: " + o->name());
-    }
-    const bool atRest = idleLongEnough && !game::ItemMover::stop;
-    for (auto* it : world().findObjectsOfType<game::Interactable>(true)) {
-      SceneObject* o = it->object();
-      auto start = startPositions_.find(o->id());
-      if (start == startPositions_.end()) continue;  // made after the scene started
-      const Vec3 p = o->position();
-      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return fail(frame, "item has no finite position: " + o->path());
-      if (!roomBounds_.contains2D(p.xy())) return fail(frame, "item left the room: " + o->path());
-      if (!atRest || !o->activeInHierarchy()) continue;
-      const bool home = Vec3::distance(p, start->second) < 0.01f;
-      if (!(it->ChildOfPAO || home || onGround(p) || game::ItemMover::selectedItem == o))
-        return fail(frame, "item at rest is neither on the floor, in an area, held nor at its start: " + o->path());
-      if (o->localScale().x <= 0.001f) return fail(frame, "item at rest has shrunk away: " + o->path());
-    }
   }
 
   void fail(long frame, const std::string& what) {
@@ -263,9 +262,10 @@ class Monkey {
   MonkeyReport report_;
   std::deque<Action> pending_;
   std::deque<std::string> recent_;
-  double lastFingerTime_ = 0;
-  std::unordered_map<uint64_t, Vec3> startPositions_;  // by object id: addresses get reused
-  Bounds roomBounds_;
+  Invariants invariants_;
+  long nextEventAt_ = 0;
+  int idleFrames_ = 0;
+  uint64_t roomId_ = 0;
 };
 
 }  // namespace

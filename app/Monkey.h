@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Invariants.h"
+
 namespace bm {
 
 struct MonkeyOptions {
@@ -14,8 +16,8 @@ struct MonkeyOptions {
   uint64_t seed = 1;
   std::vector<std::string> scenes;  // played in turn; scene changes pick among them
   std::string failureDir = ".";     // where a failing run's replayable input goes
-  double maxFrameSeconds = 0.5;     // wall time one frame may take (sanitizer builds are slow)
-  double lockGraceSeconds = 3.0;    // game time a lock may outlive the last finger
+  InvariantLimits limits;           // frame and load times, lock grace (sanitizer builds are slower)
+  double idleShare = 0.04;          // events followed by 3-5 s of no input, so the rest rules can fire
 };
 
 struct MonkeyReport {
@@ -27,6 +29,7 @@ struct MonkeyReport {
   bool failed = false;
   std::string failure;              // invariant, frame, seed and the last events
   std::string replayPath;           // the input of the failing run
+  long idleStretches = 0;
 };
 
 // Runs on a set-up engine (headless). Progress and failures go to `log`.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <csignal>
+#include <cerrno>
 #include <unistd.h>
 #include <iostream>
 #include <string>
@@ -33,12 +35,14 @@ const char* kUsage =
     "  boomanor [--fullscreen | --window] [--mute] [--scene NAME] [--data DIR] [--seed S]\n"
     "                                                           play (in a window by default)\n"
     "  boomanor --headless --scene NAME --frames N [--seed S] [--script FILE]\n"
-    "           [--screenshot FILE.png [--at-frame N]] [--record FILE] [--replay FILE]\n"
+    "           [--screenshot FILE.png [--at-frame N]] [--record FILE]\n"
+    "  boomanor --headless --replay FILE [--frames N] [--seed S]   replay, checking invariants\n"
     "  boomanor --check [CONTENT_DIR]                           check every scene and template\n"
     "  boomanor --headless --monkey N [--seed S] [--scene NAME | --all-scenes] [--failure-dir DIR]\n"
-    "           [--max-frame-ms MS]                             random play with invariant checks\n"
+    "           [--max-frame-ms MS] [--max-load-ms MS]          random play with invariant checks\n"
     "  boomanor --version | --help\n"
     "common: --content DIR --generated DIR --data DIR --log debug|info|warning|error\n"
+    "        --safe-area X,Y,W,H   the screen's safe area in pixels, as on a phone with a notch\n"
     "        --ads none|demo (none: every advert request fails; demo: our own sample adverts)\n"
     "--fullscreen fills the screen, --window (the default) does not; --mute plays no sound this\n"
     "run and leaves the sound setting alone. Settings live in $XDG_CONFIG_HOME/boomanor\n"
@@ -49,7 +53,8 @@ struct Args {
   bool version = false, fullscreen = false, mute = false;
   long long monkey = -1;
   std::string failureDir = ".";
-  long long maxFrameMs = 500;
+  // What a child would notice; sanitizer builds are several times slower and say so.
+  long long maxFrameMs = 100, maxLoadMs = 700;
   std::string checkDir;
   std::string scene;
   long frames = -1;
@@ -98,6 +103,7 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
     else if (k == "--all-scenes") a.allScenes = true;
     else if (k == "--failure-dir") { if (!value(a.failureDir)) return false; }
     else if (k == "--max-frame-ms") { if (!number(1, 600000, a.maxFrameMs)) return false; }
+    else if (k == "--max-load-ms") { if (!number(1, 600000, a.maxLoadMs)) return false; }
     else if (k == "--script") { if (!value(a.h.scriptPath)) return false; }
     else if (k == "--screenshot") { if (!value(a.h.screenshotPath)) return false; }
     else if (k == "--at-frame") { if (!number(0, 100000000, n)) return false; a.h.screenshotFrame = static_cast<long>(n); }
@@ -106,6 +112,7 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
     else if (k == "--content") { if (!value(a.setup.contentDir)) return false; }
     else if (k == "--generated") { if (!value(a.setup.generatedDir)) return false; }
     else if (k == "--data") { if (!value(a.setup.dataDir)) return false; }
+    else if (k == "--safe-area") { std::string s; if (!value(s) || !parseSafeArea(s, a.setup, err)) return false; }
     else if (k == "--ads") { if (!value(a.setup.ads)) return false; if (a.setup.ads != "none" && a.setup.ads != "demo") return err = "--ads takes none or demo", false; }
     else if (k == "--log") {
       std::string l;
@@ -122,11 +129,33 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
     if (a.scene.empty() == !a.allScenes) return err = "--monkey needs --scene NAME or --all-scenes", false;
     return true;
   }
-  if (a.headless && a.scene.empty()) return err = "--headless needs --scene NAME", false;
-  if (a.headless && a.frames < 0) return err = "--headless needs --frames N", false;
+  const bool replay = !a.h.replayPath.empty();
+  if (a.headless && a.scene.empty() && !replay) return err = "--headless needs --scene NAME", false;
+  if (a.headless && a.frames < 0 && !replay) return err = "--headless needs --frames N", false;
+  if (a.h.screenshotFrame >= 0 && a.frames >= 0 && a.h.screenshotFrame >= a.frames)
+    return err = "--at-frame " + std::to_string(a.h.screenshotFrame) + " is past the last frame (--frames " +
+                 std::to_string(a.frames) + " ends at frame " + std::to_string(a.frames - 1) + ")", false;
+  if (a.h.screenshotFrame >= 0 && a.h.screenshotPath.empty()) return err = "--at-frame goes with --screenshot", false;
   if (!a.headless && (!a.h.scriptPath.empty() || !a.h.screenshotPath.empty() || a.frames >= 0))
     return err = "--script, --screenshot and --frames go with --headless", false;
   return true;
+}
+
+// A run that was killed never removed its throw-away data folder: take away those whose
+// program is gone, so killed runs do not pile up in the temporary folder.
+void removeStaleHeadlessFolders(const std::filesystem::path& tmp) {
+  const std::string prefix = "boomanor-headless-";
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(tmp, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    long long pid = 0;
+    if (!parseLong(name.substr(prefix.size()), 1, INT32_MAX, pid) || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
+    std::error_code rm;
+    std::filesystem::remove_all(it->path(), rm);
+  }
 }
 
 }  // namespace
@@ -163,8 +192,10 @@ int runProgram(int argc, char** argv) {
     if (a.setup.dataDir.empty()) {
       tempData = true;
       // A headless run never touches the player's own settings.
-      const auto dir = std::filesystem::temp_directory_path() / ("boomanor-headless-" + std::to_string(::getpid()));
       std::error_code ec;
+      const auto tmp = std::filesystem::temp_directory_path(ec);
+      removeStaleHeadlessFolders(tmp);
+      const auto dir = tmp / ("boomanor-headless-" + std::to_string(::getpid()));
       std::filesystem::create_directories(dir, ec);
       a.setup.dataDir = dir.string();
     }
@@ -174,7 +205,8 @@ int runProgram(int argc, char** argv) {
       m.events = static_cast<long>(a.monkey);
       m.seed = a.setup.seed >= 0 ? static_cast<uint64_t>(a.setup.seed) : 1;
       m.failureDir = a.failureDir;
-      m.maxFrameSeconds = static_cast<double>(a.maxFrameMs) / 1000.0;
+      m.limits.maxFrameSeconds = static_cast<double>(a.maxFrameMs) / 1000.0;
+      m.limits.maxLoadSeconds = static_cast<double>(a.maxLoadMs) / 1000.0;
       if (a.allScenes) {
         for (int i = 0; i < scenes().sceneCount(); ++i) m.scenes.push_back(scenes().sceneName(i));
       } else {
@@ -182,7 +214,7 @@ int runProgram(int argc, char** argv) {
       }
       const MonkeyReport r = runMonkey(m, std::cerr);
       std::cout << "monkey: seed " << m.seed << ", " << r.events << " events, " << r.frames << " frames, "
-                << r.sceneLoads << " scene loads, " << r.seconds << " s, worst frame " << r.worstFrameSeconds * 1000
+                << r.sceneLoads << " scene loads, " << r.idleStretches << " idle stretches, " << r.seconds << " s, worst frame " << r.worstFrameSeconds * 1000
                 << " ms: " << (r.failed ? "FAILED" : "ok") << "\n";
       if (r.failed) std::cout << r.failure << "replay: " << r.replayPath << "\n";
       Engine::reset();
@@ -193,6 +225,9 @@ int runProgram(int argc, char** argv) {
     }
     a.h.scene = a.scene;
     a.h.frames = a.frames;
+    a.h.limits.maxFrameSeconds = static_cast<double>(a.maxFrameMs) / 1000.0;
+    a.h.limits.maxLoadSeconds = static_cast<double>(a.maxLoadMs) / 1000.0;
+    a.h.seed = a.setup.seed >= 0 ? static_cast<uint64_t>(a.setup.seed) : 0;
     const int code = runHeadless(a.h, std::cout);
     Engine::reset();
     game::resetGameStatics();

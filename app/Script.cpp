@@ -34,7 +34,13 @@ bool tokenize(const std::string& line, std::vector<std::string>& out, std::strin
 }
 
 bool number(const std::string& s, double& v) {
+  // Plain decimals only: strtod would also take "0x10", "inf" or "1e5" as a time.
   if (s.empty()) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const bool sign = (c == '-' || c == '+') && i == 0;
+    if (!sign && c != '.' && (c < '0' || c > '9')) return false;
+  }
   char* end = nullptr;
   v = std::strtod(s.c_str(), &end);
   return end && *end == '\0' && std::isfinite(v);
@@ -156,6 +162,14 @@ bool parseLine(const std::vector<std::string>& words, float fps, ScriptCommand& 
     cmd.kind = K::Flags;
     return r.end();
   }
+  if (verb == "scene") {
+    cmd.kind = K::Scene;
+    return r.end();
+  }
+  if (verb == "sounds") {
+    cmd.kind = K::Sounds;
+    return r.end();
+  }
   return err = "unknown command \"" + verb + "\"", false;
 }
 
@@ -167,6 +181,11 @@ std::optional<Script> parseScript(const std::string& text, const std::string& na
   std::string line;
   int lineNo = 0;
   long lastFrame = 0;
+  // Until which frame each finger is down (-1: up). A second down of a finger that is
+  // still down would be dropped by the input layer, so it is refused here with its line.
+  long downUntil[10];
+  for (long& d : downUntil) d = -1;
+  constexpr long kHeld = 1L << 62;
   while (std::getline(in, line)) {
     ++lineNo;
     std::vector<std::string> words;
@@ -178,6 +197,17 @@ std::optional<Script> parseScript(const std::string& text, const std::string& na
     cmd.line = lineNo;
     if (err.empty()) parseLine(words, fps, cmd, err);
     if (err.empty() && cmd.frame < lastFrame) err = "time goes backwards (lines must be in time order)";
+    if (err.empty()) {
+      using K = ScriptCommand::Kind;
+      long& until = downUntil[cmd.finger];
+      const bool presses = cmd.kind == K::Down || cmd.kind == K::Tap || cmd.kind == K::Drag;
+      if (presses && until >= cmd.frame)
+        err = "finger " + std::to_string(cmd.finger) + " is already down (lift it with up, or use another finger)";
+      else if (cmd.kind == K::Down) until = kHeld;
+      else if (cmd.kind == K::Tap) until = cmd.frame;  // lifted the next frame
+      else if (cmd.kind == K::Drag) until = cmd.frame + cmd.dragFrames + 1;  // its up comes after the last move
+      else if (cmd.kind == K::Up || cmd.kind == K::Cancel) until = -1;
+    }
     if (!err.empty()) {
       error = name + ":" + std::to_string(lineNo) + ": " + err;
       return std::nullopt;

@@ -13,7 +13,7 @@ struct ScriptPoint {
 };
 
 struct ScriptCommand {
-  enum class Kind { Down, Move, Up, Cancel, Tap, Drag, Back, Click, Probe, Flags };
+  enum class Kind { Down, Move, Up, Cancel, Tap, Drag, Back, Click, Probe, Flags, Scene, Sounds };
   Kind kind = Kind::Down;
   long frame = 0;          // the frame before which it runs (input) or after which (probes)
   int finger = 0;

@@ -2,11 +2,32 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/Fields.h"
+#include "game/activities/CellDoorHandler.h"
+#include "game/activities/CurtainHandler.h"
+#include "game/activities/DoorScripts.h"
+#include "game/activities/ForHandlingLockerOnReset.h"
+#include "game/activities/HandlingSoundsOfInstruments.h"
+#include "game/activities/LockerObject.h"
+#include "game/activities/ObjectGenerator.h"
+#include "game/activities/StateChangerObject.h"
+#include "game/activities/SwitcherObject.h"
 #include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/core/BgSoundController.h"
 #include "game/core/MainScript.h"
 #include "game/core/SoundManager.h"
+#include "game/flow/BackButtonScript.h"
+#include "game/flow/LoadNextScene.h"
+#include "game/flow/Loading.h"
+#include "game/flow/LoadingSceneTavrel.h"
+#include "game/flow/MainMenu.h"
+#include "game/flow/ParentalGate.h"
+#include "game/flow/RatePrompt.h"
+#include "game/flow/RoomButtons.h"
+#include "game/flow/SafeArea.h"
+#include "game/flow/SettingPopup.h"
+#include "game/flow/SplashController.h"
+#include "game/flow/_1MainMenu.h"
 #include "game/world/ActionHandler.h"
 #include "game/world/CameraController.h"
 #include "game/world/Interactable.h"
@@ -33,6 +54,38 @@ void registerGameTypes() {
   r.add<CameraController>("CameraController");
   r.add<TouchController>("TouchController");
   r.add<ActionHandler>("ActionHandler");
+  // Scene flow and menus.
+  r.add<Loading>("Loading");
+  r.add<LoadingSceneTavrel>("LoadingSceneTavrel");
+  r.add<SplashController>("SplashController");
+  r.add<OutBedButton>("OutBedButton");
+  r.add<BedWashroomButton>("BedWashroomButton");
+  r.add<HallDinningButton>("HallDinningButton");
+  r.add<HallSceneButton>("HallSceneButton");
+  r.add<stickManDinningButton>("stickManDinningButton");
+  r.add<LoadNextScene>("LoadNextScene");
+  r.add<BackButtonScript>("BackButtonScript");
+  r.add<_1MainMenu>("_1MainMenu");
+  r.add<MainMenu>("MainMenu");
+  r.add<PrivacyPolicy>("PrivacyPolicy");
+  r.add<ExitPopUp>("ExitPopUp");
+  r.add<MyRateOne>("MyRateOne");
+  r.add<SafeAreaDetection>("SafeAreaDetection");
+  r.add<SafeAreaPanel>("SafeAreaPanel");
+  r.add<SettingPopup>("SettingPopup");
+  r.add<RatePrompt>("RatePrompt");
+  r.add<ParentalGate>("ParentalGate");
+  // Containers, doors, switches, dispensers and instrument holders.
+  r.add<LockerObject>("LockerObject");
+  r.add<CurtainHandler>("CurtainHandler");
+  r.add<ForHandlingLockerOnReset>("ForHandlingLockerOnReset");
+  r.add<CellDoorHandler>("CellDoorHandler");
+  r.add<DoorScripts>("DoorScripts");
+  r.add<UnLockDoor>("UnLockDoor");
+  r.add<SwitcherObject>("SwitcherObject");
+  r.add<StateChangerObject>("StateChangerObject");
+  r.add<ObjectGenerator>("ObjectGenerator");
+  r.add<HandlingSoundsOfInstruments>("HandlingSoundsOfInstruments");
   // Adverts and consent.
   r.add<MobAdsNetwork>("MobAdsNetwork");
   r.add<ConcentAndPolicy>("ConcentAndPolicy");

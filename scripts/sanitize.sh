@@ -2,6 +2,8 @@
 # The sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer).
 #   scripts/sanitize.sh build            configure and build build-asan
 #   scripts/sanitize.sh monkey [EVENTS]  random play over every scene (default 500000 events)
+# A sanitizer build runs several times slower than the optimised one, so its monkey allows
+# 500 ms a frame and 4 s a scene load (MAX_FRAME_MS, MAX_LOAD_MS) instead of 100 ms and 700 ms.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}
@@ -19,7 +21,7 @@ case "${1:-build}" in
     [ -x build-asan/app/boomanor ] || { scripts/deps.sh; build; }
     mkdir -p build-asan/monkey
     build-asan/app/boomanor --headless --monkey "$events" --seed "$seed" --all-scenes \
-      --failure-dir build-asan/monkey --max-frame-ms 2000 --log warning
+      --failure-dir build-asan/monkey --max-frame-ms "${MAX_FRAME_MS:-500}" --max-load-ms "${MAX_LOAD_MS:-4000}" --log warning
     ;;
   *) echo "usage: scripts/sanitize.sh build | monkey [EVENTS]" >&2; exit 2 ;;
 esac

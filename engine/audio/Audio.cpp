@@ -68,7 +68,7 @@ uint64_t Audio::startVoice(AudioSource& source, const AudioClipPtr& clip, float 
   v.volumeScale = volumeScale < 0 ? 0 : volumeScale;
   v.lastVolume = voiceVolume(v);
   v.handle = backend_->start(*clip, v.lastVolume, loop);
-  if (backend_->silent()) played_.push_back(PlayedSound{clip->name, source.object() ? source.object()->path() : "", oneShot});
+  if (backend_->silent()) played_.push_back(PlayedSound{clip->name, source.object() ? source.object()->path() : "", oneShot, loop});
   if (v.handle == 0) return 0;
   voices_.push_back(std::move(v));
   return voices_.back().id;

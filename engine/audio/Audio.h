@@ -21,6 +21,7 @@ struct PlayedSound {
   std::string clip;
   std::string objectPath;
   bool oneShot = false;
+  bool loop = false;
 };
 
 // What actually makes (or pretends to make) sound. Handles are never reused.

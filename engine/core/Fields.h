@@ -231,12 +231,17 @@ struct FieldDecl {
   std::string kind;
   std::function<bool(Component&, const Json&, FieldContext&)> read;
   std::function<Json(const Component&)> write;
+  // The value names a scene (a string field): the content checker holds it to the catalogue.
+  bool namesScene = false;
 };
 
 // An operation that content may call by name (button clicks, animation events).
 struct MethodDecl {
   std::string name;
   std::function<void(Component&)> call;
+  // The scene this operation leaves for, when it always leads to the same one: the content
+  // checker refuses a button bound to it while that scene is not in the catalogue.
+  std::string leadsTo;
 };
 
 struct TypeInfo {
@@ -289,7 +294,21 @@ class Fields {
   template <class Owner>
   Fields& method(const char* name, void (Owner::*fn)()) {
     static_assert(std::is_base_of_v<Owner, C>);
-    info_.methods.push_back(MethodDecl{name, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+    info_.methods.push_back(MethodDecl{name, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }, {}});
+    return *this;
+  }
+  // An operation that always leaves for the scene `sceneName`.
+  template <class Owner>
+  Fields& move(const char* name, void (Owner::*fn)(), const char* sceneName) {
+    method(name, fn);
+    info_.methods.back().leadsTo = sceneName;
+    return *this;
+  }
+  // A string field whose value is the name of a scene.
+  template <class Owner>
+  Fields& sceneField(const char* name, std::string Owner::*member) {
+    field(name, member);
+    info_.fields.back().namesScene = true;
     return *this;
   }
   // The base class's fields come first, as declared there.

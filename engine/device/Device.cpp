@@ -33,9 +33,50 @@ Device::Device() {
 }
 
 void Device::vibrate() {
-  // Desktop has nothing to shake; the count lets tests see the request.
+  // The count lets tests see the request where nothing can shake.
   ++vibrations_;
   logDebug("device: vibrate");
+  if (!videoRunning()) return;
+  constexpr Uint32 kMs = 120;
+  // Devices are opened on the first buzz only: most desktops have none, and looking costs.
+  if (!rumbleTried_) {
+    rumbleTried_ = true;
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC);
+  }
+  // One controller for the run, as a phone has one vibrator; it stays open so it rumbles on.
+  static SDL_GameController* controller = nullptr;
+  if (controller && !SDL_GameControllerGetAttached(controller)) {
+    SDL_GameControllerClose(controller);
+    controller = nullptr;
+  }
+  for (int i = 0; !controller && i < SDL_NumJoysticks(); ++i)
+    if (SDL_IsGameController(i)) controller = SDL_GameControllerOpen(i);
+  if (controller && SDL_GameControllerRumble(controller, 0x6000, 0x9000, kMs) == 0) return;
+  if (SDL_NumHaptics() > 0) {
+    static SDL_Haptic* haptic = nullptr;
+    if (!haptic) {
+      haptic = SDL_HapticOpen(0);
+      if (haptic && SDL_HapticRumbleInit(haptic) != 0) {
+        SDL_HapticClose(haptic);
+        haptic = nullptr;
+      }
+    }
+    if (haptic) SDL_HapticRumblePlay(haptic, 0.6f, kMs);
+  }
+}
+
+bool Device::isDesktop() {
+#if defined(__ANDROID__)
+  return false;
+#else
+  return true;
+#endif
+}
+
+bool Device::openUrl(const std::string& url, const std::string& desktopEquivalent) {
+  if (isDesktop() && startsWithNoCase(url, "market://") && !desktopEquivalent.empty())
+    return openUrl(desktopEquivalent);
+  return openUrl(url);
 }
 
 bool Device::urlAllowed(std::string_view url) {

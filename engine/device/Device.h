@@ -18,6 +18,8 @@ class Device : public Service {
   static constexpr ServiceSlot kSlot = ServiceSlot::Device;
   Device();
 
+  // One short buzz: the phone's vibrator, or on a desktop a short rumble of the first game
+  // controller or haptic device there is; nothing where there is none.
   void vibrate();
   int vibrationCount() const { return vibrations_; }
 
@@ -28,6 +30,10 @@ class Device : public Service {
   // Opens an http, https or market: address with the system's handler (never a shell).
   // Anything else is refused and logged.
   bool openUrl(const std::string& url);
+  // A store address ("market://...") has no handler on a desktop: there the web address
+  // given beside it is opened instead. On a phone the store address itself.
+  bool openUrl(const std::string& url, const std::string& desktopEquivalent);
+  static bool isDesktop();
   static bool urlAllowed(std::string_view url);
   const std::vector<std::string>& openedUrls() const { return opened_; }
 
@@ -54,6 +60,7 @@ class Device : public Service {
   bool quit_ = false;
   bool sleepAllowed_ = true;
   std::vector<std::string> opened_;
+  bool rumbleTried_ = false;
 };
 
 inline Device& device() { return Engine::get().service<Device>(); }

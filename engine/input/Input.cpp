@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -298,9 +299,10 @@ void Input::stopRecording() {
 }
 
 bool Input::parseRecording(std::string_view text, std::string_view fileName, std::vector<InputEvent>& out,
-                           std::string& error) {
+                           std::string& error, std::vector<SceneMark>* scenes) {
   using K = InputEvent::Kind;
   std::vector<InputEvent> events;
+  std::vector<SceneMark> marks;
   int lineNo = 0;
   auto fail = [&](const std::string& msg) {
     error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + msg;
@@ -315,6 +317,9 @@ bool Input::parseRecording(std::string_view text, std::string_view fileName, std
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(std::min(pos, text.size()), end - std::min(pos, text.size()));
     pos = end + 1;
+    // Every line is written whole with its newline: a last line without one was cut
+    // mid-write, and a cut number would replay as a different one.
+    if (end == text.size() && !line.empty()) return fail("the last line is cut short (no end of line)");
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!sawHeader) {
       if (line != kRecordingHeader)
@@ -332,6 +337,11 @@ bool Input::parseRecording(std::string_view text, std::string_view fileName, std
       return fail("frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(lastFrame));
     lastFrame = e.frame;
     const std::string_view kind = w[2];
+    if (kind == "scene") {
+      if (w.size() != 4) return fail("\"scene\" takes one scene name");
+      marks.push_back(SceneMark{e.frame, std::string(w[3])});
+      continue;
+    }
     size_t args;
     if (kind == "down") e.kind = K::Down, args = 3;
     else if (kind == "move") e.kind = K::Move, args = 3;
@@ -352,37 +362,78 @@ bool Input::parseRecording(std::string_view text, std::string_view fileName, std
     events.push_back(e);
   }
   out = std::move(events);
+  if (scenes) *scenes = std::move(marks);
   return true;
 }
 
 bool Input::loadReplay(const std::string& path, std::string& error) {
+  // The size is checked before anything is read: a huge file is refused without its
+  // memory ever being taken.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    error = path + ": cannot open: " + ec.message();
+    return false;
+  }
+  if (size > kMaxRecordingBytes) {
+    error = path + ": too large for an input recording";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot open: " + std::strerror(errno);
     return false;
   }
-  std::ostringstream buf;
-  buf << in.rdbuf();
+  std::string text(static_cast<size_t>(size) + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) {
     error = path + ": cannot read: " + std::strerror(errno);
     return false;
   }
-  std::string text = buf.str();
-  if (text.size() > kMaxRecordingBytes) {
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxRecordingBytes) {  // it grew while we looked
     error = path + ": too large for an input recording";
     return false;
   }
   std::vector<InputEvent> events;
-  if (!parseRecording(text, path, events, error)) return false;
+  std::vector<SceneMark> marks;
+  if (!parseRecording(text, path, events, error, &marks)) return false;
   replay_ = std::move(events);
   replayNext_ = 0;
+  replayScenes_ = std::move(marks);
+  replaySceneNext_ = 0;
   replayStart_ = currentFrame();
   return true;
+}
+
+void Input::recordSceneChange(const std::string& scene) {
+  if (!record_) return;
+  const std::string line = "frame " + std::to_string(currentFrame() - recordStart_) + " scene " + scene + "\n";
+  if (std::fputs(line.c_str(), record_) < 0 || std::fflush(record_) != 0) {
+    logError("input: recording to " + recordPath_ + " failed: " + std::strerror(errno) + "; recording stopped");
+    std::fclose(record_);
+    record_ = nullptr;
+  }
+}
+
+bool Input::takeDueScene(std::string& scene) {
+  if (replaySceneNext_ >= replayScenes_.size()) return false;
+  const SceneMark& m = replayScenes_[replaySceneNext_];
+  if (m.frame + replayStart_ > currentFrame()) return false;
+  scene = m.scene;
+  ++replaySceneNext_;
+  return true;
+}
+
+std::string Input::replayFirstScene() const {
+  return !replayScenes_.empty() && replayScenes_.front().frame == 0 ? replayScenes_.front().scene : std::string();
 }
 
 void Input::stopReplay() {
   replay_.clear();
   replayNext_ = 0;
+  replayScenes_.clear();
+  replaySceneNext_ = 0;
 }
 
 }  // namespace bm

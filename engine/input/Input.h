@@ -34,6 +34,13 @@ struct InputEvent {
   bool operator==(const InputEvent&) const = default;
 };
 
+// A scene change that a recording carries (the monkey's own loads), so a replay loads the
+// same scene before the same frame.
+struct SceneMark {
+  uint64_t frame = 0;
+  std::string scene;
+};
+
 class Input : public Service {
  public:
   static constexpr ServiceSlot kSlot = ServiceSlot::Input;
@@ -74,12 +81,18 @@ class Input : public Service {
   // Reads a recording and feeds its events at their frames, counted from the next frame.
   // A damaged file is refused ("FILE:LINE: message" in error) and nothing is fed.
   bool loadReplay(const std::string& path, std::string& error);
-  bool replaying() const { return replayNext_ < replay_.size(); }
+  bool replaying() const { return replayNext_ < replay_.size() || replaySceneNext_ < replayScenes_.size(); }
   void stopReplay();
+  // Writes a scene change made by the feeder (not by the game) into the recording.
+  void recordSceneChange(const std::string& scene);
+  // During a replay: the next recorded scene change due before the coming frame, taken.
+  bool takeDueScene(std::string& scene);
+  // The scene a replay starts in (a change recorded at frame 0), "" when it names none.
+  std::string replayFirstScene() const;
 
   // The text form of recordings. parseRecording reports "NAME:LINE: message".
   static bool parseRecording(std::string_view text, std::string_view fileName, std::vector<InputEvent>& out,
-                             std::string& error);
+                             std::string& error, std::vector<SceneMark>* scenes = nullptr);
   static std::string formatEvent(const InputEvent& e);
   static constexpr const char* kRecordingHeader = "boomanor-input 1";
 
@@ -107,6 +120,8 @@ class Input : public Service {
 
   std::vector<InputEvent> replay_;
   size_t replayNext_ = 0;
+  std::vector<SceneMark> replayScenes_;
+  size_t replaySceneNext_ = 0;
   uint64_t replayStart_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneBuild.h"
+#include "engine/ui/Button.h"
 
 namespace bm {
 namespace {
@@ -51,6 +52,50 @@ class Checker {
   std::unordered_set<std::string> seen_;
   int count_ = 0;
 };
+
+// Every way out of a scene that its file names (a field holding a scene's name, a button
+// bound to an operation that always leaves for one scene) must lead to a catalogued scene:
+// otherwise a child's tap would end on a load that fails and a screen that stays put.
+void checkWaysOut(Checker& check, const std::string& file, const std::vector<SceneObject*>& roots,
+                  const std::vector<std::string>& catalogue) {
+  auto listed = [&](const std::string& name) {
+    return std::find(catalogue.begin(), catalogue.end(), name) != catalogue.end();
+  };
+  std::vector<std::pair<SceneObject*, std::string>> todo;
+  for (auto* r : roots) todo.emplace_back(r, r->name());
+  while (!todo.empty()) {
+    auto [o, path] = todo.back();
+    todo.pop_back();
+    for (auto& c : o->components()) {
+      const TypeInfo* t = typeOf(*c);
+      if (!t) continue;
+      for (auto& f : t->fields) {
+        if (!f.namesScene) continue;
+        const Json v = f.write(*c);
+        if (v.is_string() && !v.get<std::string>().empty() && !listed(v.get<std::string>()))
+          check.say(file + ": " + path + ": " + t->name + "." + f.name + ": scene \"" + v.get<std::string>() +
+                    "\" is not in the catalogue");
+      }
+      auto* b = dynamic_cast<Button*>(c.get());
+      if (!b) continue;
+      for (auto& call : b->onClick) {
+        SceneObject* target = call.object.get();
+        if (!target) continue;
+        for (auto& tc : target->components()) {
+          const TypeInfo* tt = typeOf(*tc);
+          if (!tt || (!call.component.empty() && tt->name != call.component)) continue;
+          const MethodDecl* m = tt->method(call.call);
+          if (!m) continue;
+          if (!m->leadsTo.empty() && !listed(m->leadsTo))
+            check.say(file + ": " + path + ": Button.onClick: " + tt->name + "." + m->name + " leads to scene \"" +
+                      m->leadsTo + "\", which is not in the catalogue");
+          break;
+        }
+      }
+    }
+    for (auto* ch : o->children()) todo.emplace_back(ch, path + "/" + ch->name());
+  }
+}
 
 // What a finger picks or taps: an object on the "InteractableObject" layer, or a solid
 // (non-trigger) collider on an object that carries a behaviour. Placing areas and floor
@@ -146,6 +191,7 @@ int checkContent(const std::string& contentDir, const std::string& generatedDir,
     SceneBuild b(scratch);
     b.planScene(name);
     check.build(b, true);
+    checkWaysOut(check, a.sourcePath("scenes/" + name + ".json"), b.roots(), catalogue);
     if (b.ok()) warnings += warnSmallTouchTargets(b, a.sourcePath("scenes/" + name + ".json"), report);
     ++sceneCount;
   }
@@ -155,6 +201,7 @@ int checkContent(const std::string& contentDir, const std::string& generatedDir,
     SceneBuild b(scratch);
     b.planTemplate(name);
     check.build(b, false);
+    checkWaysOut(check, a.sourcePath("templates/" + name + ".json"), b.roots(), catalogue);
     if (b.ok()) warnings += warnSmallTouchTargets(b, a.sourcePath("templates/" + name + ".json"), report);
   }
   report << "checked " << sceneCount << " scene" << (sceneCount == 1 ? "" : "s") << " and " << templates.size()

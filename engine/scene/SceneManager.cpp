@@ -214,7 +214,8 @@ void SceneManager::swapIn(SceneBuild& build, const std::string& name) {
 
 void SceneManager::finishFailedLoad(const std::string& name, const std::string& errors) {
   lastErrors_ = errors;
-  logError("scene \"" + name + "\" was not loaded (the current scene goes on):\n" + errors);
+  logError("scene \"" + name + "\" was not loaded (" +
+           std::string(activeName_.empty() ? "there is no scene to go on with" : "the current scene goes on") + "):\n" + errors);
 }
 
 // ---------------------------------------------------------------- instances

@@ -325,8 +325,28 @@ void Settings::setInt(const std::string& key, int value) {
              "\" (keys are 1-200 printable characters without '=')");
     return;
   }
+  // Writing what the file already holds would only cost a flush to the disk.
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == value && lastWriteOk_) return;
   values_[key] = value;
   lastWriteOk_ = save();
+}
+
+void Settings::setInts(std::initializer_list<std::pair<std::string, int>> values) {
+  ensureLoaded();
+  bool changed = false;
+  for (auto& [key, value] : values) {
+    if (!validKey(key)) {
+      logError("settings: refused key \"" + printableText(key, 80) +
+               "\" (keys are 1-200 printable characters without '=')");
+      continue;
+    }
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) continue;
+    values_[key] = value;
+    changed = true;
+  }
+  if (changed || !lastWriteOk_) lastWriteOk_ = save();
 }
 
 void Settings::deleteKey(const std::string& key) {

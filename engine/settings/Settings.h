@@ -8,6 +8,7 @@
 //         key=value            (one per key, sorted)
 //         end <count> <checksum of the key lines, 8 hex digits>
 #pragma once
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ class Settings : public Service {
   // A bad key is refused with an error line; a failed write is logged and keeps the old
   // file, while the new value stays in memory for the rest of the run.
   void setInt(const std::string& key, int value);
+  // Several keys in one write (one flush to the disk instead of one each).
+  void setInts(std::initializer_list<std::pair<std::string, int>> values);
   bool hasKey(const std::string& key);
   void deleteKey(const std::string& key);
 

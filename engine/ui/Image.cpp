@@ -12,6 +12,8 @@ void Image::declareFields(Fields<Image>& f) {
   f.field("sprite", &Image::sprite)
       .field("color", &Image::color)
       .field("type", &Image::type)
+      // "type" names the component itself in a scene file, so files write this one.
+      .field("imageType", &Image::type)
       .field("fillMethod", &Image::fillMethod)
       .field("fillAmount", &Image::fillAmount)
       .field("fillClockwise", &Image::fillClockwise)

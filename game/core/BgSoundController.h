@@ -1,6 +1,7 @@
 // Keeps the background music playing across room changes: the first music object survives
-// every scene load, and a copy brought in again by reloading a scene removes itself at once,
-// so exactly one tune plays and it never restarts.
+// every scene load, and a copy brought in by the next scene removes itself at once, so exactly
+// one tune plays. A copy with another tune hands it over first (the menus and each room have
+// their own); the same tune never restarts.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"

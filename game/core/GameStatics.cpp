@@ -7,6 +7,15 @@
 #include "game/core/GameManager.h"
 #include "game/core/MainScript.h"
 #include "game/core/SoundManager.h"
+#include "game/flow/Loading.h"
+#include "game/flow/LoadingSceneTavrel.h"
+#include "game/flow/MainMenu.h"
+#include "game/flow/ParentalGate.h"
+#include "game/flow/RatePrompt.h"
+#include "game/flow/SafeArea.h"
+#include "game/flow/SplashController.h"
+#include "game/flow/StoredSettings.h"
+#include "game/flow/_1MainMenu.h"
 #include "game/world/CameraController.h"
 #include "game/world/ItemMover.h"
 #include "game/world/TouchController.h"
@@ -37,6 +46,19 @@ void resetGameStatics() {
   TouchController::IsStop = false;
   TouchController::touches.clear();
 
+  LoadingSceneTavrel::sceneName.clear();
+  LoadingSceneTavrel::AdsCounter = 0;
+  Loading::SceneToLoad = 0;
+  Loading::LoadingAd = false;
+  Loading::AdsDisplayed = false;
+  Loading::CounterforDisplayAds = 0;
+  SplashController::instance.reset();
+  _1MainMenu::GooglePackageLoc.clear();
+  MainMenu::ExitIsOk = false;
+  SafeAreaDetection::OnSafeAreaChanged.clear();
+  RatePrompt::instance.reset();
+  ParentalGate::instance.reset();
+  resetStoredSettingsWarnings();
   MobAdsNetwork::instance.reset();
   MobAdsNetwork::OnRewardCompleted = nullptr;
   MobAdsNetwork::askParentToOpen = nullptr;

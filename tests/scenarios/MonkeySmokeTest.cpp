@@ -49,7 +49,8 @@ TEST_F(MonkeySmokeTest, TwoThousandRandomEventsOnTheBedroomBreakNoInvariant) {
   o.seed = 20261222;  // fixed, so a failure here replays the same way
   o.scenes = {"BedRoomScene"};
   o.failureDir = dir.string();
-  o.maxFrameSeconds = 2.0;  // sanitizer builds are slow; the long runs watch frame time
+  o.limits.maxFrameSeconds = 2.0;  // sanitizer builds are slow; the long runs watch frame time
+  o.limits.maxLoadSeconds = 5.0;
   std::ostringstream log;
   const bm::MonkeyReport r = runMonkey(o, log);
   EXPECT_FALSE(r.failed) << r.failure << "replay: " << r.replayPath << "\n" << log.str();

@@ -30,9 +30,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/settings/Settings.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
 #include "game/core/GameStatics.h"
 #include "game/core/MainScript.h"
+#include "game/flow/RatePrompt.h"
 #include "game/world/CameraController.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
@@ -94,6 +97,9 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
     setup.headless = true;
     setup.seed = 11;
     bm::setupEngine(setup);
+    // The tour enters the room again and again: the rate prompt, which asks a grown-up after
+    // a few rooms, was answered long ago on this device.
+    bm::settings().setInt(game::RatePrompt::kDoneKey, 1);
     oldLevel_ = bm::Log::level();
     bm::Log::setLevel(bm::LogLevel::Warning);  // the drop rule's info lines are many
     bm::Log::setSink([this](bm::LogLevel l, std::string_view t) {
@@ -118,6 +124,12 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
   void load() {
     std::string err;
     ASSERT_TRUE(bm::scenes().loadSceneNow(GetParam(), err)) << err;
+    // The tour plays the room itself, with fingers anywhere on the screen: the buttons in the
+    // screen's corners (the ways out, each on its own canvas, and the settings gear) are put
+    // away, as the scene flow's own tests press them.
+    for (auto* r : bm::world().roots())
+      if (r->getComponent<bm::Canvas>()) r->setActive(false);
+    if (auto* gear = find("RoomKit/Settings/Safe")) gear->setActive(false);
     step(2);
   }
   void step(int frames = 1) {

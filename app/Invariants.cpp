@@ -1,0 +1,194 @@
+// The room's invariants (see Invariants.h). Each message names the object, so a failing
+// run says what to look at before anyone opens its input file.
+#include "app/Invariants.h"
+
+#include <cmath>
+#include <sstream>
+#include <unordered_set>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/core/GameManager.h"
+#include "game/core/MainScript.h"
+#include "game/flow/PopUps.h"
+#include "game/world/CameraController.h"
+#include "game/world/Interactable.h"
+#include "game/world/ItemMover.h"
+#include "game/world/PlacingObjectData.h"
+
+namespace bm {
+namespace {
+
+// A fall ends exactly at its strip's height; a landing on a point ends exactly on the point.
+constexpr float kAtHeight = 0.02f;
+constexpr float kAtPoint = 0.05f;
+constexpr float kAtHome = 0.01f;
+constexpr float kTouchesStrip = 0.1f;
+// The hand's last place is read a frame after the drop began, so a fall may have started.
+constexpr float kReleaseSlack = 0.5f;
+
+std::string ms(double s) {
+  std::ostringstream o;
+  o << s * 1000 << " ms";
+  return o.str();
+}
+
+std::string at(Vec3 p) {
+  std::ostringstream o;
+  o << "(" << p.x << ", " << p.y << ")";
+  return o.str();
+}
+
+struct Strip {
+  SceneObject* object;
+  Collider* collider;
+  Bounds box;
+};
+
+std::vector<Strip> floorStrips() {
+  std::vector<Strip> out;
+  for (auto* g : world().findAllWithTag("Ground"))
+    if (auto* c = g->getComponent<Collider>(); c && c->isActiveAndEnabled()) out.push_back({g, c, c->bounds()});
+  return out;
+}
+
+bool withinSideways(const Strip& s, float x) { return x >= s.box.min().x && x <= s.box.max().x; }
+
+}  // namespace
+
+void Invariants::sceneLoaded() {
+  startPositions_.clear();
+  releases_.clear();
+  heldId_ = 0;
+  for (auto* it : world().findObjectsOfType<game::Interactable>(true))
+    startPositions_[it->object()->id()] = it->object()->position();
+  roomBounds_ = Bounds{{0, 0, 0}, {1e6f, 1e6f, 1e6f}};
+  if (auto* ms = game::MainScript::instance.get())
+    if (auto* bg = ms->bgTransform.get())
+      if (auto* sr = bg->getComponent<SpriteRenderer>()) {
+        roomBounds_ = sr->bounds();
+        roomBounds_.extents = roomBounds_.extents + Vec3{1.0f, 1.0f, 1e6f};  // a little slack at the edges
+      }
+}
+
+std::string Invariants::checkLoad(double seconds) const {
+  if (seconds > limits_.maxLoadSeconds)
+    return "a scene load took " + ms(seconds) + " (limit " + ms(limits_.maxLoadSeconds) + ")";
+  return {};
+}
+
+std::string Invariants::check(double frameSeconds, bool loaded) {
+  if (loaded) {
+    if (auto e = checkLoad(frameSeconds); !e.empty()) return e;
+  } else if (frameSeconds > limits_.maxFrameSeconds) {
+    return "a frame took " + ms(frameSeconds) + " (limit " + ms(limits_.maxFrameSeconds) + ")";
+  }
+  const double now = Engine::get().time().time();
+  if (input().touchCount() > 0) lastFingerTime_ = now;
+  // A pop-up holds the input on purpose, for as long as it shows (a paused game's clock
+  // stands still, so its closing is timed in real time).
+  const double realNow = Engine::get().time().unscaledTime();
+  const bool popUp = game::AnyPopUpOpen();
+  if (popUp || input().touchCount() > 0) lastPopUpTime_ = realNow;
+  const bool popUpsClosed = !popUp && realNow - lastPopUpTime_ > limits_.lockGraceSeconds;
+  if (!game::AnySettingsPanelOpen() && Engine::get().time().timeScale() != 1.0f)
+    return "the game runs at time scale " + std::to_string(Engine::get().time().timeScale()) +
+           " with no settings panel open";
+  const bool idle = input().touchCount() == 0 && now - lastFingerTime_ > limits_.lockGraceSeconds && popUpsClosed;
+  if (idle && game::ItemMover::stop) return "the drag lock is held 3 s after the last finger lifted and every pop-up closed";
+  if (idle && game::CameraController::stop)
+    return "the camera lock is held 3 s after the last finger lifted and every pop-up closed";
+  if (idle && game::GameManager::Instance().ForUI)
+    return "ForUI is held 3 s after the last finger lifted and every pop-up closed";
+  SceneObject* held = game::ItemMover::selectedItem.get();
+  if (input().touchCount() == 0 && now - lastFingerTime_ > 0.2 && held)
+    return "an item is still held with no finger down: " + held->path();
+
+  // Where the hand let go of an item is what its fall is measured from.
+  const uint64_t heldId = held ? held->id() : 0;
+  if (heldId_ != 0 && heldId_ != heldId) {
+    for (auto& o : world().objects())
+      if (o->id() == heldId_) {
+        releases_[heldId_] = Release{o->position()};
+        break;
+      }
+  }
+  heldId_ = heldId;
+
+  for (auto& o : world().objects()) {
+    int depth = 0;
+    for (auto* p = o->parent(); p; p = p->parent())
+      if (p == o.get() || ++depth > 10000) return "object is its own ancestor: " + o->name();
+  }
+  return checkItems(idle && !game::ItemMover::stop);
+}
+
+std::string Invariants::floorProblem(uint64_t id, Vec3 p) const {
+  // Let go where it touches a strip, it stays there (the drop rule's own test).
+  for (auto* c : physics().overlapCircleAll(p.xy(), kTouchesStrip))
+    if (c->object()->compareTag("Ground")) return {};
+  const auto strips = floorStrips();
+  const Strip* on = nullptr;
+  for (auto& s : strips)
+    if (std::fabs(s.object->position().y - p.y) < kAtHeight && withinSideways(s, p.x)) on = &s;
+  if (!on) return "is on no floor strip at " + at(p);
+  auto r = releases_.find(id);
+  // A fall keeps its x: anything else (a reset, a re-drop from home) starts somewhere else.
+  if (r == releases_.end() || std::fabs(r->second.at.x - p.x) > 0.01f) return {};
+  for (auto& s : strips) {
+    if (&s == on || !withinSideways(s, p.x)) continue;
+    const float y = s.object->position().y;
+    if (y > on->object->position().y + kAtHeight && s.box.max().y < r->second.at.y - kReleaseSlack)
+      return "fell past the nearer floor strip " + s.object->path() + " onto " + on->object->path() + " (let go at " +
+             at(r->second.at) + ")";
+  }
+  return {};
+}
+
+std::string Invariants::checkItems(bool atRest) {
+  // Which area each point belongs to, for the area rules below.
+  std::unordered_map<const SceneObject*, game::PlacingObjectData*> pointArea;
+  if (atRest)
+    for (auto* a : world().findObjectsOfType<game::PlacingObjectData>(true))
+      for (auto& pt : a->arrayOfPoints)
+        if (auto* po = pt.get()) pointArea[po] = a;
+
+  for (auto* it : world().findObjectsOfType<game::Interactable>(true)) {
+    SceneObject* o = it->object();
+    auto start = startPositions_.find(o->id());
+    if (start == startPositions_.end()) continue;  // made after the scene started
+    const Vec3 p = o->position();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return "item has no finite position: " + o->path();
+    if (!roomBounds_.contains2D(p.xy())) return "item left the room: " + o->path() + " at " + at(p);
+    if (!atRest || !o->activeInHierarchy()) continue;
+    if (o->localScale().x <= 0.001f) return "item at rest has shrunk away: " + o->path();
+    if (game::ItemMover::selectedItem == o) continue;
+    if (Vec3::distance(p, start->second) < kAtHome) continue;
+    if (it->ChildOfPAO) {
+      SceneObject* parent = o->parent();
+      auto* area = parent ? parent->getComponent<game::PlacingObjectData>() : nullptr;
+      if (area && area->arrayOfPoints.empty()) continue;  // an area without points holds it anywhere on it
+      if (parent && pointArea.count(parent)) {
+        if (Vec3::distance(p, parent->position()) > kAtPoint)
+          return "item in an area stands " + std::to_string(Vec3::distance(p, parent->position())) +
+                 " units off its point " + parent->path() + ": " + o->path();
+        continue;
+      }
+      return "item says it sits in an area but is under " + (parent ? parent->path() : std::string("nothing")) +
+             ", which is neither an area nor one of its points: " + o->path();
+    }
+    if (auto e = floorProblem(o->id(), p); !e.empty()) return "item at rest " + e + ": " + o->path();
+  }
+  for (auto& [point, area] : pointArea) {
+    int items = 0;
+    for (auto* ch : point->children())
+      if (ch->activeInHierarchy() && !ch->isDestroying() && ch->getComponent<game::Interactable>()) ++items;
+    if (items > 1) return std::to_string(items) + " items sit on one point: " + point->path();
+  }
+  return {};
+}
+
+}  // namespace bm

@@ -1,0 +1,60 @@
+// What must hold in a room after every frame, whoever is playing it: the monkey checks it
+// while it plays, and a replay of a recorded session checks it again, so a failure found by
+// random play can be watched and fixed from its input file.
+//
+// "At rest" means no finger has been down and no pop-up has shown for the lock grace time,
+// and the hand is free. Then no lock is held: not the drag lock, not the camera's, not ForUI.
+// The game runs at full speed whenever no settings panel is open.
+// An item at rest is then either at its start, held, in an area (at one of its points when
+// the area has points, with at most one item on each point), or on the floor: at the height
+// of a floor strip and sideways within it (or left standing inside a strip), and never on a
+// strip farther down than the nearest one below where it was let go.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Math.h"
+
+namespace bm {
+
+struct InvariantLimits {
+  double maxFrameSeconds = 0.1;   // a frame a child would notice as a stutter
+  double maxLoadSeconds = 0.7;    // a scene load a child would notice as a hang
+  double lockGraceSeconds = 3.0;  // game time a lock may outlive the last finger
+};
+
+class Invariants {
+ public:
+  explicit Invariants(InvariantLimits limits) : limits_(limits) {}
+
+  // Call after every scene load (the monkey's own, or one the game made), before the
+  // next check: it takes the items' start places and the room's bounds.
+  void sceneLoaded();
+  // Checks the frame that just ran. `frameSeconds` is its wall time; `loaded` says it
+  // included a scene load (which has the load limit instead of the frame limit). Returns
+  // what is wrong, or "" when all holds.
+  std::string check(double frameSeconds, bool loaded);
+  // A scene load outside a frame (the monkey's own), timed against the load limit.
+  std::string checkLoad(double seconds) const;
+
+  const InvariantLimits& limits() const { return limits_; }
+
+ private:
+  std::string checkItems(bool atRest);
+  std::string floorProblem(uint64_t id, Vec3 p) const;
+
+  struct Release {
+    Vec3 at;  // where the hand let go of it
+  };
+  InvariantLimits limits_;
+  double lastFingerTime_ = 0;
+  double lastPopUpTime_ = 0;  // real time a pop-up last showed
+  uint64_t heldId_ = 0;
+  Vec3 heldAt_;
+  std::unordered_map<uint64_t, Vec3> startPositions_;  // by object id: addresses get reused
+  std::unordered_map<uint64_t, Release> releases_;
+  Bounds roomBounds_;
+};
+
+}  // namespace bm

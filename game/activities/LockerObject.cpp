@@ -1,0 +1,198 @@
+// LockerObject: the swing or the picture swap, the locks on its places, and its taps.
+#include "game/activities/LockerObject.h"
+
+#include <cmath>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/routine/Routine.h"
+#include "engine/tween/Tween.h"
+#include "game/core/GameManager.h"
+#include "game/core/MainScript.h"
+#include "game/core/SoundManager.h"
+#include "game/world/ItemMover.h"
+
+namespace game {
+
+namespace {
+void playEffect(const bm::AudioClipPtr& clip) {
+  if (auto* s = SoundManager::instance.get()) s->PlayEffect(clip);
+}
+
+bm::Bounds boundsOf(bm::SceneObject* o, bool colliderBased) {
+  if (!o) return {};
+  if (colliderBased) {
+    if (auto* c = o->getComponent<bm::Collider>()) return c->bounds();
+  } else if (auto* sr = o->getComponent<bm::SpriteRenderer>()) {
+    return sr->bounds();
+  }
+  return bm::Bounds{o->position(), {}};
+}
+
+bool worldPointOf(bm::Vec3 screen, bm::Vec2& out) {
+  bm::Camera* cam = bm::Camera::main();
+  if (!cam) return false;
+  const bm::Vec3 w = cam->screenToWorld(screen);
+  out = {w.x, w.y};
+  return true;
+}
+
+// The same angle taken the short way round from `from`.
+float nearestTurn(float from, float to) {
+  float d = std::fmod(to - from, 360.0f);
+  if (d > 180) d -= 360;
+  if (d < -180) d += 360;
+  return from + d;
+}
+}  // namespace
+
+void LockerObject::declareFields(bm::Fields<LockerObject>& f) {
+  f.field("arrayOfAreaUnderConsidration", &LockerObject::arrayOfAreaUnderConsidration)
+      .field("isToHideAlsoWhenClosed", &LockerObject::isToHideAlsoWhenClosed)
+      .field("isWorkingIndependently", &LockerObject::isWorkingIndependently)
+      .field("isAngleBased", &LockerObject::isAngleBased)
+      .field("rotationAngleY", &LockerObject::rotationAngleY)
+      .field("OpenStateImage", &LockerObject::OpenStateImage)
+      .field("CloseStateImage", &LockerObject::CloseStateImage)
+      .field("isColliderBased", &LockerObject::isColliderBased)
+      .field("openingSound", &LockerObject::openingSound)
+      .field("closingSound", &LockerObject::closingSound)
+      .method("OpenTheLocker", &LockerObject::OpenTheLocker)
+      .method("CloseTheLocker", &LockerObject::CloseTheLocker)
+      .method("LockObjects", &LockerObject::LockObjects);
+}
+
+void LockerObject::onEnable() {
+  if (!isWorkingIndependently) return;
+  downToken_ = MainScript::OnMouseDown.subscribe([this](bm::Vec3 p) { OnTouchBegin(p); });
+  endedToken_ = MainScript::OnMouseEnded.subscribe([this] { OnTouchEnded(); });
+}
+
+void LockerObject::onDisable() {
+  // Leaves whatever it joined, even if the flag was changed in between.
+  MainScript::OnMouseDown.unsubscribe(downToken_);
+  MainScript::OnMouseEnded.unsubscribe(endedToken_);
+  // A locker switched off mid-touch (the oven starting to bake) must not keep the drag lock.
+  if (locks_.raisedDragLock) locks_.release();
+}
+
+void LockerObject::onStart() {
+  restEuler_ = obj().localEulerAngles();
+  defaultRotationY = restEuler_.y;
+  shownY_ = defaultRotationY;
+  isfirst = false;
+  openStateBound.assign(OpenStateImage.size(), bm::Bounds{});
+  LockObjects();
+  if (!isAngleBased) {
+    for (size_t i = 0; i < OpenStateImage.size(); ++i) openStateBound[i] = boundsOf(OpenStateImage[i].get(), isColliderBased);
+    closeStateBound = boundsOf(CloseStateImage.get(), isColliderBased);
+  }
+  currentState = lockerState::close;
+  CloseTheLocker();
+}
+
+void LockerObject::CurrentState(lockerState s) {
+  currentState = s;
+  if (s == lockerState::close) CloseTheLocker();
+  else OpenTheLocker();
+}
+
+void LockerObject::swingTo(float y, bool unlockAtEnd) {
+  // The door turns about its own vertical axis; x and z stay as the room laid them out.
+  const float from = shownY_;
+  const float to = nearestTurn(from, y);
+  bm::Ref<LockerObject> self(this);
+  bm::tweens()
+      .value(&obj(), from, to, 1.0f,
+             [self](float v) {
+               if (auto* me = self.get()) {
+                 me->shownY_ = v;
+                 me->obj().setLocalEulerAngles({me->restEuler_.x, v, me->restEuler_.z});
+               }
+             })
+      .onComplete([self, unlockAtEnd] {
+        auto* me = self.get();
+        if (!me) return;
+        if (unlockAtEnd) me->UnlockObjects();
+        me->stop = false;
+      });
+}
+
+void LockerObject::OpenTheLocker() {
+  playEffect(openingSound);
+  if (isAngleBased) {
+    swingTo(rotationAngleY, true);
+    return;
+  }
+  if (auto* c = CloseStateImage.get()) c->setActive(false);
+  for (auto& o : OpenStateImage)
+    if (o) o->setActive(true);
+  bm::Ref<LockerObject> self(this);
+  bm::routines().invoke(this, 0.1f, [self] {
+    if (auto* me = self.get()) me->UnlockObjects();
+  });
+}
+
+void LockerObject::CloseTheLocker() {
+  if (isfirst) playEffect(closingSound);
+  else isfirst = true;
+  LockObjects();
+  if (isAngleBased) {
+    swingTo(defaultRotationY, false);
+    return;
+  }
+  for (auto& o : OpenStateImage)
+    if (o) o->setActive(false);
+  if (auto* c = CloseStateImage.get()) c->setActive(true);
+}
+
+void LockerObject::LockObjects() { lockAreas(arrayOfAreaUnderConsidration, isToHideAlsoWhenClosed, true); }
+
+void LockerObject::UnlockObjects() { unlockAreas(arrayOfAreaUnderConsidration, isToHideAlsoWhenClosed, true); }
+
+void LockerObject::OnTouchBegin(bm::Vec3 mousePosition) {
+  auto& gm = GameManager::Instance();
+  if (gm.ForUI || ItemMover::selectedItem || gm.ForMiniGame) return;
+  bm::Vec2 p;
+  if (!worldPointOf(mousePosition, p)) return;
+
+  if (isAngleBased) {
+    auto* box = getComponent<bm::BoxCollider2D>();
+    if (!box || !box->bounds().contains2D(p)) return;
+    locks_.raise(false);
+    if (stop) return;
+    stop = true;
+    if (currentState != lockerState::close) {
+      CurrentState(lockerState::close);
+      bm::logInfo("Close");
+    } else {
+      CurrentState(lockerState::open);
+      bm::logInfo("Open");
+    }
+    return;
+  }
+
+  if (currentState == lockerState::close) {
+    if (!closeStateBound.contains2D(p)) return;
+    locks_.raise(true);
+    CurrentState(lockerState::open);
+    bm::logInfo("Open");
+    return;
+  }
+  // Every open picture under the finger closes it once (overlapping pictures, once each).
+  for (size_t i = 0; i < openStateBound.size(); ++i) {
+    if (!openStateBound[i].contains2D(p)) continue;
+    locks_.raise(true);
+    CurrentState(lockerState::close);
+  }
+}
+
+void LockerObject::OnTouchEnded() {
+  auto& gm = GameManager::Instance();
+  if (gm.ForUI || gm.ForMiniGame) return;
+  locks_.release();
+}
+
+}  // namespace game

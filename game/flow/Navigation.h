@@ -1,0 +1,16 @@
+// The ways from one scene to the next. Every named move goes through the animated loading
+// screen; the title's Play and the numbered buttons go through the simple one (Loading.h).
+#pragma once
+#include <string>
+
+namespace game {
+
+// Through the animated loading screen to the scene `sceneName`: it is written where the
+// loading screen reads it, and "LoadingMenu" is loaded at the end of this frame.
+void GoThroughLoadingMenu(const std::string& sceneName);
+// Loads the active scene again, at the end of this frame.
+void ReplayScene();
+// Straight to a named scene, built in the background while this one runs on.
+void GoStraightTo(const std::string& sceneName);
+
+}  // namespace game
