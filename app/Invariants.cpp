@@ -11,6 +11,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/characters/CharacterBarController.h"
+#include "game/characters/CharacterManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/MainScript.h"
 #include "game/flow/PopUps.h"
@@ -123,7 +125,11 @@ std::string Invariants::check(double frameSeconds, bool loaded) {
     for (auto* p = o->parent(); p; p = p->parent())
       if (p == o.get() || ++depth > 10000) return "object is its own ancestor: " + o->name();
   }
-  return checkItems(idle && !game::ItemMover::stop);
+  // In the frame a scene was loaded nothing of it has started: the character panel has not
+  // yet measured itself nor taken its characters in, so where things stand says nothing yet.
+  if (loaded) return {};
+  if (auto e = checkItems(idle && !game::ItemMover::stop); !e.empty()) return e;
+  return checkCharacters(idle);
 }
 
 std::string Invariants::floorProblem(uint64_t id, Vec3 p) const {
@@ -148,6 +154,55 @@ std::string Invariants::floorProblem(uint64_t id, Vec3 p) const {
   return {};
 }
 
+// The room, and below it the open character panel, where the finger may carry things too.
+bool Invariants::inRoom(const Vec3& p) const {
+  Bounds b = roomBounds_;
+  if (auto* bar = game::CharacterBarController::instance.get()) {
+    b.center.y -= bar->height() * 0.5f;
+    b.extents.y += bar->height() * 0.5f;
+  }
+  return b.contains2D(p.xy());
+}
+
+// Characters are never lost (in the panel, in the finger, or in the room and, at rest, on
+// a place or the floor), never inside a closed panel while they can be dragged, and the
+// panel never stays half-way with its locks taken.
+std::string Invariants::checkCharacters(bool idle) const {
+  auto* bar = game::CharacterBarController::instance.get();
+  const bool atRest = idle && !game::ItemMover::stop;
+  for (auto* c : world().findObjectsOfType<game::CharacterManager>(true)) {
+    SceneObject* o = c->object();
+    if (o->isDestroying()) continue;
+    const Vec3 p = o->position();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return "character has no finite position: " + o->path();
+    SceneObject* point = o->parent();
+    bool inPanel = false;
+    if (bar)
+      for (auto& sp : bar->arrayOfStandingPoints)
+        if (sp && sp.get() == point) inPanel = true;
+    if (inPanel) {
+      if (!c->isInCharacterBar) return "character on a panel point does not know it: " + o->path();
+      const bool closed = !bar->object()->activeInHierarchy() || (bar->isClosedOrMoving() && !bar->isOpening());
+      if (closed && atRest && (c->isAllowToDrag || (o->getComponent<Collider>() && o->getComponent<Collider>()->enabled())))
+        return "character in the closed panel can still be dragged: " + o->path();
+      continue;
+    }
+    if (game::ItemMover::selectedItem == o) continue;
+    if (!inRoom(p)) return "character left the room: " + o->path();
+    if (!atRest || !o->activeInHierarchy()) continue;
+    const bool inArea = c->ChildOfPAO || (point && point->getComponent<game::PlacingObjectData>());
+    bool onFloor = false;
+    for (auto* g : physics().overlapCircleAll(p.xy(), 0.15f)) onFloor |= g->object()->compareTag("Ground");
+    for (auto* g : world().findAllWithTag("Ground")) onFloor |= std::fabs(g->position().y - p.y) < 0.02f;
+    if (!(inArea || onFloor)) return "character at rest is neither in the panel, on a place nor on the floor: " + o->path();
+  }
+  // Closing lasts 0.8 s; then the panel object goes inactive.
+  if (bar && idle && bar->isClosedOrMoving() && bar->object()->activeInHierarchy() && !bar->isOpening())
+    return "the character panel is still closing 3 s after the last finger lifted";
+  if (bar && idle && bar->isOpening()) return "the character panel is still opening 3 s after the last finger lifted";
+  return {};
+}
+
 std::string Invariants::checkItems(bool atRest) {
   // Which area each point belongs to, for the area rules below.
   std::unordered_map<const SceneObject*, game::PlacingObjectData*> pointArea;
@@ -158,11 +213,12 @@ std::string Invariants::checkItems(bool atRest) {
 
   for (auto* it : world().findObjectsOfType<game::Interactable>(true)) {
     SceneObject* o = it->object();
+    if (it->isCharacterItem()) continue;  // checkCharacters: their home is the panel
     auto start = startPositions_.find(o->id());
     if (start == startPositions_.end()) continue;  // made after the scene started
     const Vec3 p = o->position();
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return "item has no finite position: " + o->path();
-    if (!roomBounds_.contains2D(p.xy())) return "item left the room: " + o->path() + " at " + at(p);
+    if (!inRoom(p)) return "item left the room: " + o->path() + " at " + at(p);
     if (!atRest || !o->activeInHierarchy()) continue;
     if (o->localScale().x <= 0.001f) return "item at rest has shrunk away: " + o->path();
     if (game::ItemMover::selectedItem == o) continue;

@@ -42,6 +42,8 @@ class Invariants {
 
  private:
   std::string checkItems(bool atRest);
+  std::string checkCharacters(bool idle) const;
+  bool inRoom(const Vec3& p) const;
   std::string floorProblem(uint64_t id, Vec3 p) const;
 
   struct Release {

@@ -23,10 +23,13 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/characters/CharacterBarController.h"
+#include "game/characters/CharacterManager.h"
 #include "game/core/MainScript.h"
 #include "game/world/CameraController.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
+#include "game/world/PlacingObjectData.h"
 
 namespace bm {
 namespace {

@@ -27,6 +27,10 @@
 #include "game/activities/HingeMachinesObjects.h"
 #include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/MobAdsNetwork.h"
+#include "game/characters/CharacterBarController.h"
+#include "game/characters/CharacterManager.h"
+#include "game/characters/ClothAttacherObjects.h"
+#include "game/characters/HandHeldItems.h"
 #include "game/core/BgSoundController.h"
 #include "game/core/MainScript.h"
 #include "game/core/SoundManager.h"
@@ -100,6 +104,14 @@ void registerGameTypes() {
   r.add<StateChangerObject>("StateChangerObject");
   r.add<ObjectGenerator>("ObjectGenerator");
   r.add<HandlingSoundsOfInstruments>("HandlingSoundsOfInstruments");
+  // Characters and their clothes.
+  r.add<CharacterManager>("CharacterManager");
+  r.add<CharacterBarController>("CharacterBarController");
+  r.add<ClothAttacherObjects>("ClothAttacherObjects");
+  r.add<HandlingTwoItems>("HandlingTwoItems");
+  r.add<ForHandItemTapped>("ForHandItemTapped");
+  r.add<ForSettingClothesInCenter>("ForSettingClothesInCenter");
+  r.add<HandlingBedIssue>("HandlingBedIssue");
   // Adverts and consent.
   r.add<MobAdsNetwork>("MobAdsNetwork");
   r.add<ConcentAndPolicy>("ConcentAndPolicy");

@@ -8,7 +8,7 @@ PKGS=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbox2d-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-bin espeak-ng sox vorbis-tools fonts-sil-andika
+  librsvg2-bin festival festvox-us-slt-hts sox vorbis-tools fonts-sil-andika
   desktop-file-utils appstream
   xvfb
 )

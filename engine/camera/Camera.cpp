@@ -1,10 +1,10 @@
 // Screen size and the orthographic mapping between screen pixels and world units.
 #include "engine/camera/Camera.h"
 
-#include "engine/camera/View.h"
-
+#include <algorithm>
 #include <string>
 
+#include "engine/camera/View.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -80,14 +80,31 @@ Bounds Camera::viewBounds() const {
   return Bounds{{c.x, c.y, 0}, {halfWidth(), halfHeight(), 0}};
 }
 
+void Screen::addCamera(Camera* c) {
+  if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
+}
+
+void Screen::removeCamera(Camera* c) { cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), c), cameras_.end()); }
+
+void Camera::onEnable() { screen().addCamera(this); }
+
+void Camera::onDisable() {
+  if (Screen* s = Engine::get().findService<Screen>()) s->removeCamera(this);
+}
+
 Camera* Camera::main() {
-  Camera* first = nullptr;
-  for (Camera* cam : world().findObjectsOfType<Camera>()) {
-    if (!cam->isActiveAndEnabled()) continue;
-    if (cam->object()->compareTag("MainCamera")) return cam;
-    if (!first) first = cam;
+  const Screen* sc = Engine::get().findService<Screen>();
+  if (!sc) return nullptr;
+  auto before = [](const Camera* a, const Camera* b) {
+    return a->obj().id() < b->obj().id() || (a->obj().id() == b->obj().id() && a->id() < b->id());
+  };
+  Camera *tagged = nullptr, *first = nullptr;
+  for (Camera* cam : sc->cameras()) {
+    if (!cam->isActiveAndEnabled() || cam->obj().isDestroying()) continue;
+    if (!first || before(cam, first)) first = cam;
+    if (cam->obj().compareTag("MainCamera") && (!tagged || before(cam, tagged))) tagged = cam;
   }
-  return first;
+  return tagged ? tagged : first;
 }
 
 void registerCameraTypes() { TypeRegistry::instance().add<Camera>("Camera"); }

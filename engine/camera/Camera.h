@@ -1,6 +1,8 @@
 // The view onto the world: the Screen service (window size in pixels, safe area) and the
 // orthographic Camera component that maps between screen pixels and world units.
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
@@ -9,6 +11,7 @@ namespace bm {
 
 template <class T>
 class Fields;
+class Camera;
 
 // A rectangle in screen pixels (origin bottom-left).
 struct Rect {
@@ -29,7 +32,14 @@ class Screen : public Service {
   Rect safeArea() const;
   void setSafeArea(Rect r);
 
+  // Cameras that are active and enabled, kept by the cameras themselves, so that finding
+  // the main camera (several times a frame while a finger moves) is no search of the world.
+  void addCamera(Camera* c);
+  void removeCamera(Camera* c);
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+
  private:
+  std::vector<Camera*> cameras_;
   int width_ = 1280, height_ = 720;
   Rect safe_{};
   bool safeSet_ = false;
@@ -55,8 +65,12 @@ class Camera : public Component {
   // What the camera sees, as a world box (z extent 0).
   Bounds viewBounds() const;
 
-  // First active, enabled camera tagged "MainCamera", else the first active camera.
+  // First active, enabled camera tagged "MainCamera", else the first active camera (first
+  // by the order the objects were made).
   static Camera* main();
+
+  void onEnable() override;
+  void onDisable() override;
 };
 
 void registerCameraTypes();

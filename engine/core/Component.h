@@ -11,8 +11,10 @@
 //   onDisable  when it stops being active and enabled (also before onDestroy)
 //   onDestroy  once, at the end of the frame it was destroyed in
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Handle.h"
 #include "engine/core/SceneObject.h"
@@ -72,6 +74,15 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void onCollisionStay(Collider&) {}
   virtual void onCollisionExit(Collider&) {}
 
+  // Whether this component's type answers stays (overrides onTriggerStay / onCollisionStay).
+  // A stay goes to every touching pair on every step, so physics tells only those that
+  // answer. makeComponent learns it from the type; a component made any other way is taken
+  // to answer both.
+  bool hearsTriggerStay() const { return stayHooks_ & kTriggerStayHook; }
+  bool hearsCollisionStay() const { return stayHooks_ & kCollisionStayHook; }
+  static constexpr uint8_t kTriggerStayHook = 1, kCollisionStayHook = 2;
+  void setStayHooks(uint8_t hooks) { stayHooks_ = hooks; }  // makeComponent's
+
  private:
   friend class SceneObject;
   friend class World;
@@ -84,12 +95,32 @@ class Component : public std::enable_shared_from_this<Component> {
   bool started_ = false;    // onStart has run
   bool enabledNotified_ = false;  // onEnable delivered and not yet matched by onDisable
   bool queuedCreate_ = false;     // waiting in the world's batch for its onCreate
+  uint8_t stayHooks_ = kTriggerStayHook | kCollisionStayHook;
 };
 
 class Behaviour : public Component {
  public:
   bool isBehaviour() const override { return true; }
 };
+
+// Whether T declares a stay hook itself or inherits it from a class that does: then the
+// hook's address names that class instead of Component. A declaration that cannot be seen
+// from here (a private override) counts as declared.
+template <class T>
+inline constexpr bool kDeclaresTriggerStay =
+    !requires { requires std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)>; };
+template <class T>
+inline constexpr bool kDeclaresCollisionStay =
+    !requires { requires std::is_same_v<decltype(&T::onCollisionStay), void (Component::*)(Collider&)>; };
+
+template <class T, class... A>
+std::shared_ptr<T> makeComponent(A&&... args) {
+  auto c = std::make_shared<T>(std::forward<A>(args)...);
+  static_cast<Component&>(*c).setStayHooks(
+      static_cast<uint8_t>((kDeclaresTriggerStay<T> ? Component::kTriggerStayHook : 0) |
+                           (kDeclaresCollisionStay<T> ? Component::kCollisionStayHook : 0)));
+  return c;
+}
 
 template <class T>
 Ref<T>::Ref(T* c) {

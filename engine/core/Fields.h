@@ -336,7 +336,7 @@ class TypeRegistry {
     TypeInfo* raw = info.get();
     if constexpr (!std::is_abstract_v<T>) {
       info->create = [raw] {
-        auto c = std::make_shared<T>();
+        auto c = makeComponent<T>();
         c->setTypeInfo(raw);
         return std::static_pointer_cast<Component>(c);
       };

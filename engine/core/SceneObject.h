@@ -13,6 +13,9 @@ namespace bm {
 
 class World;
 class Component;
+// Makes a component of type T (see Component.h).
+template <class T, class... A>
+std::shared_ptr<T> makeComponent(A&&... args);
 
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
  public:
@@ -80,7 +83,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   // ---- components ----
   template <class T, class... A>
   T* addComponent(A&&... args) {
-    auto c = std::make_shared<T>(std::forward<A>(args)...);
+    auto c = makeComponent<T>(std::forward<A>(args)...);
     T* raw = c.get();
     attach(std::move(c));
     return raw;

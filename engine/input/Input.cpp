@@ -173,7 +173,8 @@ void Input::beginFrame() {
 
   uint32_t changed = 0, blocked = 0;
   bool backTaken = false;
-  std::vector<InputEvent> waiting;
+  std::vector<InputEvent>& waiting = waiting_;
+  waiting.clear();
   auto find = [&](int finger) -> Touch* {
     for (auto& t : touches_)
       if (t.fingerId == finger) return &t;
@@ -241,7 +242,7 @@ void Input::beginFrame() {
       case K::Back: break;
     }
   }
-  queue_ = std::move(waiting);
+  queue_.swap(waiting);  // both keep their room: a frame of input allocates nothing
   if (!touches_.empty()) pointerPos_ = touches_[0].position;
 }
 

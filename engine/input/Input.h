@@ -107,6 +107,7 @@ class Input : public Service {
 
   std::vector<Touch> touches_;
   std::vector<InputEvent> queue_;
+  std::vector<InputEvent> waiting_;  // the next frame's queue while one is read; kept for its room
   // Fingers down once every queued event is applied: feeding is checked against this.
   uint32_t logicalDown_ = 0;
   Vec2 pointerPos_;

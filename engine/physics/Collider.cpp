@@ -51,9 +51,30 @@ bool Collider::syncShapes(bool checkFields) const {
   ColliderShapes& s = *shapes_;
   const SceneObject* o = object();
   if (!o) return false;
-  // Setters zero the version, so this skips only colliders nobody touched through the API.
-  if (!checkFields && o->transformVersion() == s.transformVersion && s.trigger == isTrigger) return false;
+  // Setters zero the version, so this skips only colliders nobody touched through the API,
+  // whose object has not moved (its transform's counter is unchanged) and whose fields, if
+  // asked, read as they did at the last build.
+  if (s.transformVersion != 0 && o->transformVersion() == s.transformVersion && s.trigger == isTrigger &&
+      (!checkFields || fieldsAsBuilt()))
+    return false;
   beforeSync();
+
+  const Mat4& m = o->localToWorld();
+  // A pure move (a drag, a tween): the turn and everything baked into the vertices stay as
+  // they are, only the frame's position and the box move; this gives exactly what the full
+  // rebuild below would.
+  if (s.transformVersion != 0 && fieldsAsBuilt() && m.m[0] == s.basis[0] && m.m[1] == s.basis[1] &&
+      m.m[4] == s.basis[2] && m.m[5] == s.basis[3]) {
+    s.xf.p.Set(m.m[12], m.m[13]);
+    s.z = m.m[14];
+    const Vec3 originW = m.transformPoint(Vec3(offset.x, offset.y, 0));
+    s.origin = {originW.x, originW.y};
+    s.computeBox();
+    s.transformVersion = o->transformVersion();
+    s.trigger = isTrigger;
+    if (physics_) physics_->shapeChanged(const_cast<Collider&>(*this));
+    return true;
+  }
 
   // The fields, as the change check sees them: the outline moved by the offset, then the
   // offset itself (a circle has only that).
@@ -67,7 +88,6 @@ bool Collider::syncShapes(bool checkFields) const {
 
   // Split the object's 2D world transform into a frame (position, angle of its x axis) and
   // the rest (scale, mirroring, skew), which is baked into the vertices.
-  const Mat4& m = o->localToWorld();
   const float a = m.m[0], b = m.m[1], c = m.m[4], d = m.m[5];
   float angle = 0;
   if (a * a + b * b > 1e-12f)
@@ -114,19 +134,30 @@ bool Collider::syncShapes(bool checkFields) const {
     }
   }
 
-  if (!s.empty()) {
-    s.shape(0)->ComputeAABB(&s.aabb, s.xf, 0);
-    for (int i = 1; i < s.count(); ++i) {
-      b2AABB box;
-      s.shape(i)->ComputeAABB(&box, s.xf, 0);
-      s.aabb.Combine(box);
+  s.basis[0] = a;
+  s.basis[1] = b;
+  s.basis[2] = c;
+  s.basis[3] = d;
+  // One polygon with axis-aligned edges, unturned: the shape is its own box.
+  s.isBox = false;
+  if (s.polygons.size() == 1 && !s.hasCircle && s.xf.q.s == 0 && s.xf.q.c == 1 && s.polygons[0].m_count == 4) {
+    const b2Vec2* v = s.polygons[0].m_vertices;
+    s.isBox = true;
+    for (int i = 0; i < 4; ++i) {
+      const b2Vec2 p = v[i], q = v[(i + 1) % 4];
+      if (p.x != q.x && p.y != q.y) s.isBox = false;
     }
   }
+  s.computeBox();
   s.transformVersion = o->transformVersion();
   s.trigger = isTrigger;
+  noteFieldsBuilt();
   if (physics_) physics_->shapeChanged(const_cast<Collider&>(*this));
   return true;
 }
+
+bool Collider::fieldsAsBuilt() const { return offset == shapes_->builtOffset; }
+void Collider::noteFieldsBuilt() const { shapes_->builtOffset = offset; }
 
 Bounds Collider::bounds() const {
   syncShapes();
@@ -171,6 +202,20 @@ bool BoxCollider2D::adoptSpriteBounds() const {
   return true;
 }
 
+bool BoxCollider2D::fieldsAsBuilt() const {
+  // Left unset, the box waits for a sprite to take its size from.
+  if (size == Vec2{}) {
+    const auto* sr = getComponent<SpriteRenderer>();
+    if (sr && sr->sprite) return false;
+  }
+  return size == shapes().builtSize && Collider::fieldsAsBuilt();
+}
+
+void BoxCollider2D::noteFieldsBuilt() const {
+  shapes().builtSize = size;
+  Collider::noteFieldsBuilt();
+}
+
 void BoxCollider2D::beforeSync() const {
   if (size == Vec2{}) adoptSpriteBounds();
 }
@@ -194,6 +239,13 @@ void CircleCollider2D::setRadius(float r) {
   markShapeDirty();
 }
 
+bool CircleCollider2D::fieldsAsBuilt() const { return radius == shapes().builtRadius && Collider::fieldsAsBuilt(); }
+
+void CircleCollider2D::noteFieldsBuilt() const {
+  shapes().builtRadius = radius;
+  Collider::noteFieldsBuilt();
+}
+
 void PolygonCollider2D::declareFields(Fields<PolygonCollider2D>& f) {
   f.field("points", &PolygonCollider2D::points).inherit<Collider>();
 }
@@ -201,6 +253,13 @@ void PolygonCollider2D::declareFields(Fields<PolygonCollider2D>& f) {
 void PolygonCollider2D::setPoints(std::vector<Vec2> p) {
   points = std::move(p);
   markShapeDirty();
+}
+
+bool PolygonCollider2D::fieldsAsBuilt() const { return points == shapes().builtPoints && Collider::fieldsAsBuilt(); }
+
+void PolygonCollider2D::noteFieldsBuilt() const {
+  shapes().builtPoints = points;  // into the room it already has: no allocation once grown
+  Collider::noteFieldsBuilt();
 }
 
 }  // namespace bm

@@ -58,6 +58,10 @@ class Collider : public Component {
   virtual float localRadius() const { return 0; }
   // Called before each sync so subclasses can pick defaults (the box takes its sprite size).
   virtual void beforeSync() const {}
+  // Whether the fields (and anything else the shape is made from) are as at the last build,
+  // and noting them after a build. Subclasses add their own fields to the base's.
+  virtual bool fieldsAsBuilt() const;
+  virtual void noteFieldsBuilt() const;
   // Marks the shape as changed so the next query rebuilds it.
   void markShapeDirty() const;
 
@@ -81,6 +85,8 @@ class BoxCollider2D : public Collider {
  protected:
   void localOutline(std::vector<Vec2>& out) const override;
   void beforeSync() const override;
+  bool fieldsAsBuilt() const override;
+  void noteFieldsBuilt() const override;
 
  private:
   bool adoptSpriteBounds() const;
@@ -97,6 +103,8 @@ class CircleCollider2D : public Collider {
  protected:
   void localOutline(std::vector<Vec2>&) const override {}
   float localRadius() const override { return radius; }
+  bool fieldsAsBuilt() const override;
+  void noteFieldsBuilt() const override;
 };
 
 class PolygonCollider2D : public Collider {
@@ -110,6 +118,8 @@ class PolygonCollider2D : public Collider {
 
  protected:
   void localOutline(std::vector<Vec2>& out) const override { out = points; }
+  bool fieldsAsBuilt() const override;
+  void noteFieldsBuilt() const override;
 };
 
 }  // namespace bm

@@ -20,6 +20,12 @@ struct ColliderShapes {
   std::vector<Vec2> outline;       // local outline the shapes came from, offset included
   float radius = 0;
   bool trigger = false;
+  // The public fields as they were at the last build, for the once-a-frame look at fields
+  // written directly: comparing these is far cheaper than rebuilding the outline.
+  Vec2 builtOffset;
+  Vec2 builtSize;
+  float builtRadius = 0;
+  std::vector<Vec2> builtPoints;
 
   // The world shape.
   b2Transform xf;
@@ -29,6 +35,8 @@ struct ColliderShapes {
   bool hasCircle = false;
   b2AABB aabb;  // tight world box; meaningless when empty()
   Vec2 origin;  // world position of the offset point, for an empty shape's bounds
+  float basis[4] = {1, 0, 0, 1};  // the world matrix's x and y axes (2D) the shapes were built for
+  bool isBox = false;  // the shape is exactly its box (one unturned axis-aligned rectangle)
 
   std::vector<Vec2> scratch;  // reused by the change check, no allocation per sync
 
@@ -37,6 +45,15 @@ struct ColliderShapes {
   int count() const { return static_cast<int>(polygons.size()) + (hasCircle ? 1 : 0); }
   const b2Shape* shape(int i) const {
     return i < static_cast<int>(polygons.size()) ? static_cast<const b2Shape*>(&polygons[i]) : &circle;
+  }
+  void computeBox() {
+    if (empty()) return;
+    shape(0)->ComputeAABB(&aabb, xf, 0);
+    for (int i = 1; i < count(); ++i) {
+      b2AABB box;
+      shape(i)->ComputeAABB(&box, xf, 0);
+      aabb.Combine(box);
+    }
   }
 };
 

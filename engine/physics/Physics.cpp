@@ -26,6 +26,10 @@ namespace {
 
 b2Vec2 toB2(Vec2 v) { return b2Vec2(v.x, v.y); }
 
+// The longest move in one step the broad phase plans ahead for (world units): a quick swipe
+// of a finger moves an item about half a unit a step.
+constexpr float kMaxPredictedStep = 0.5f;
+
 void sortById(std::vector<Collider*>& v) {
   std::sort(v.begin(), v.end(), [](const Collider* a, const Collider* b) { return a->id() < b->id(); });
 }
@@ -61,7 +65,7 @@ void Physics::add(Collider& c) {
   if (c.physics_ == this) return;
   c.physics_ = this;
   c.registryIndex_ = static_cast<int>(colliders_.size());
-  colliders_.push_back(Entry{&c, -1, true});
+  colliders_.push_back(Entry{&c, -1, true, {}, {}, 0, 0});
   c.markShapeDirty();  // rebuilt (and put in the tree) by the next sync
 }
 
@@ -69,6 +73,7 @@ void Physics::remove(Collider& c) {
   if (c.physics_ != this) return;
   const int i = c.registryIndex_;
   if (colliders_[i].proxy >= 0) tree_->tree.DestroyProxy(colliders_[i].proxy);
+  dropNear(colliders_[i]);
   if (i != static_cast<int>(colliders_.size()) - 1) {
     colliders_[i] = std::move(colliders_.back());
     colliders_[i].collider->registryIndex_ = i;
@@ -91,14 +96,52 @@ void Physics::updateProxy(Entry& e) {
   if (s.empty()) {
     if (e.proxy >= 0) tree_->tree.DestroyProxy(e.proxy);
     e.proxy = -1;
+    dropNear(e);
     return;
   }
+  const b2Vec2 centre = s.aabb.GetCenter();
+  bool filed = true;
   if (e.proxy < 0) {
     e.proxy = tree_->tree.CreateProxy(s.aabb, e.collider);
-    return;
+  } else {
+    // The tree stretches the box ahead by a multiple of the displacement, so it must be the
+    // shape's real move since the last update. Measured from the stretched box's centre
+    // instead, each stretch would feed the next one and the boxes would grow without end.
+    // A jump (a reset, a snap into place) is no motion to predict: stretched by it, the box
+    // would span half the room and meet everything in it.
+    b2Vec2 d = centre - toB2(e.centre);
+    const float len = d.Length();
+    if (len > kMaxPredictedStep) d *= kMaxPredictedStep / len;
+    filed = tree_->tree.MoveProxy(e.proxy, s.aabb, d);
   }
-  const b2Vec2 shift = s.aabb.GetCenter() - tree_->tree.GetFatAABB(e.proxy).GetCenter();
-  tree_->tree.MoveProxy(e.proxy, s.aabb, shift);
+  e.centre = {centre.x, centre.y};
+  if (filed) fileNear(e);
+}
+
+void Physics::dropNear(Entry& e) {
+  for (Collider* o : e.near) {
+    auto& theirs = colliders_[o->registryIndex_].near;
+    const auto it = std::find(theirs.begin(), theirs.end(), e.collider);
+    if (it != theirs.end()) theirs.erase(it);
+  }
+  e.near.clear();
+}
+
+void Physics::fileNear(Entry& e) {
+  dropNear(e);
+  Collider* self = e.collider;
+  queryTree(tree_->tree, tree_->tree.GetFatAABB(e.proxy), [&](Collider* o) {
+    if (o == self) return;
+    e.near.push_back(o);
+    colliders_[o->registryIndex_].near.push_back(self);
+  });
+}
+
+Bounds Physics::broadPhaseBounds(const Collider& c) const {
+  if (c.physics_ != this || colliders_[c.registryIndex_].proxy < 0) return Bounds{};
+  const b2AABB& fat = tree_->tree.GetFatAABB(colliders_[c.registryIndex_].proxy);
+  const b2Vec2 mid = fat.GetCenter(), ext = fat.GetExtents();
+  return Bounds{Vec3(mid.x, mid.y, c.shapes().z), Vec3(ext.x, ext.y, 0)};
 }
 
 void Physics::syncAll() {
@@ -122,6 +165,7 @@ bool Physics::shapesOverlap(const Collider& a, const Collider& b) {
   const ColliderShapes& sa = a.shapes();
   const ColliderShapes& sb = b.shapes();
   if (sa.empty() || sb.empty() || !b2TestOverlap(sa.aabb, sb.aabb)) return false;
+  if (sa.isBox && sb.isBox) return true;  // most items: their boxes say it all
   for (int i = 0; i < sa.count(); ++i)
     for (int j = 0; j < sb.count(); ++j)
       if (b2TestOverlap(sa.shape(i), 0, sb.shape(j), 0, sa.xf, sb.xf)) return true;
@@ -260,7 +304,12 @@ std::vector<RaycastHit> Physics::raycastAll(Vec2 origin, Vec2 dir, float maxDist
 
 void Physics::step() {
   syncAll();
+  // The kept lists, so a step allocates nothing once they have grown (a handler that steps
+  // again, which it should not, would start lists of its own).
   std::vector<ContactEvent> exits, enters, stays;
+  exits.swap(exits_);
+  enters.swap(enters_);
+  stays.swap(stays_);
   auto exitOf = [](const PairKey& key, const PairState& st) {
     return ContactEvent{EventKind::Exit, st.trigger, key, st.a, st.b, st.a->weakSelf(), st.b->weakSelf()};
   };
@@ -269,30 +318,40 @@ void Physics::step() {
   };
   auto moved = [this](const Collider* c) { return c->physics_ == this && colliders_[c->registryIndex_].moved; };
 
-  // Pairs already touching: only a move (or a field change) of either can end them.
+  // Whether anyone on this collider's object answers stays, looked up once a step.
+  ++stepCount_;
+  auto heard = [this](const Collider* c, bool trigger) {
+    Entry& e = colliders_[c->registryIndex_];
+    if (e.heardStep != stepCount_) {
+      e.heardStep = stepCount_;
+      e.heard = static_cast<uint8_t>((hearsStay(*c, true) ? 1 : 0) | (hearsStay(*c, false) ? 2 : 0));
+    }
+    return (e.heard & (trigger ? 1 : 2)) != 0;
+  };
+
+  // Pairs already touching: only a move (or a field change) of either can end them. Those
+  // that go on make this step's stays, but only where someone answers them: most touching
+  // things (items resting on a shelf) have nobody who does. New pairs join after this, and
+  // their first step is an enter, not a stay.
   for (auto it = touching_.begin(); it != touching_.end();) {
     PairState& st = it->second;
-    if (!moved(st.a) && !moved(st.b)) {
-      ++it;
-      continue;
-    }
     // An object being destroyed keeps its contacts until it goes (the exit comes then).
-    if (st.a->obj().isDestroying() || st.b->obj().isDestroying()) {
-      ++it;
-      continue;
+    if ((moved(st.a) || moved(st.b)) && !st.a->obj().isDestroying() && !st.b->obj().isDestroying()) {
+      const bool still = shapesOverlap(*st.a, *st.b);
+      const bool trigger = st.a->isTrigger || st.b->isTrigger;
+      if (!still || trigger != st.trigger) exits.push_back(exitOf(it->first, st));
+      if (!still) {
+        it = touching_.erase(it);
+        continue;
+      }
+      if (trigger != st.trigger) {  // became or stopped being a trigger: a new kind of contact
+        st.trigger = trigger;
+        st.fresh = true;
+        enters.push_back(listed(EventKind::Enter, it->first, st));
+      }
     }
-    const bool still = shapesOverlap(*st.a, *st.b);
-    const bool trigger = st.a->isTrigger || st.b->isTrigger;
-    if (!still || trigger != st.trigger) exits.push_back(exitOf(it->first, st));
-    if (!still) {
-      it = touching_.erase(it);
-      continue;
-    }
-    if (trigger != st.trigger) {  // became or stopped being a trigger: a new kind of contact
-      st.trigger = trigger;
-      st.fresh = true;
-      enters.push_back(listed(EventKind::Enter, it->first, st));
-    }
+    if (!st.fresh && (heard(st.a, st.trigger) || heard(st.b, st.trigger)))
+      stays.push_back(listed(EventKind::Stay, it->first, st));
     ++it;
   }
 
@@ -300,22 +359,25 @@ void Physics::step() {
   for (auto& e : colliders_) {
     if (!e.moved || e.proxy < 0 || e.collider->obj().isDestroying()) continue;
     Collider* m = e.collider;
-    queryTree(tree_->tree, m->shapes().aabb, [&](Collider* o) {
-      if (o == m || o->obj().isDestroying()) return;
+    const b2AABB& box = m->shapes().aabb;
+    for (Collider* o : e.near) {
+      if (o->obj().isDestroying()) continue;
+      // Listed by padded boxes: most of those are not even near. When both moved and their
+      // true boxes overlap, each finds the other: the older one takes it.
+      if (!b2TestOverlap(box, o->shapes().aabb)) continue;
       const bool mFirst = m->id() < o->id();
+      if (!mFirst && moved(o)) continue;
       const PairKey key = mFirst ? PairKey{m->id(), o->id()} : PairKey{o->id(), m->id()};
-      if (touching_.count(key) || !shapesOverlap(*m, *o)) return;
+      if (touching_.count(key) || !shapesOverlap(*m, *o)) continue;
       Collider* a = mFirst ? m : o;
       Collider* b = mFirst ? o : m;
       const PairState st{a, b, a->isTrigger || b->isTrigger, true};
       touching_.emplace(key, st);
       enters.push_back(listed(EventKind::Enter, key, st));
-    });
+    }
   }
   for (auto& e : colliders_) e.moved = false;
 
-  for (auto& [key, st] : touching_)
-    if (!st.fresh) stays.push_back(listed(EventKind::Stay, key, st));
   std::sort(enters.begin(), enters.end(), [](const ContactEvent& x, const ContactEvent& y) { return x.key < y.key; });
 
   // Handlers may destroy, disable or add anything: each event re-checks before it goes.
@@ -323,6 +385,12 @@ void Physics::step() {
   for (auto& ev : exits) deliver(ev);
   for (auto& ev : enters) deliver(ev);
   for (auto& ev : stays) deliver(ev);
+  exits.clear();
+  enters.clear();
+  stays.clear();
+  exits_.swap(exits);
+  enters_.swap(enters);
+  stays_.swap(stays);
 }
 
 bool Physics::pairCurrent(const ContactEvent& ev) const {
@@ -336,7 +404,26 @@ bool hasBehaviours(const SceneObject* o) {
   const auto& comps = o->components();
   return std::any_of(comps.begin(), comps.end(), [](auto& c) { return c->isBehaviour(); });
 }
+bool hears(const Component& c, bool trigger) {
+  return (trigger ? c.hearsTriggerStay() : c.hearsCollisionStay()) && c.isBehaviour();
+}
 }  // namespace
+
+bool Physics::hearsStay(const Collider& c, bool trigger) {
+  const SceneObject* o = c.object();
+  if (!o) return false;
+  for (auto& comp : o->components())
+    if (hears(*comp, trigger) && comp->isActiveAndEnabled()) return true;
+  return false;
+}
+
+Physics::Listeners& Physics::listenersOf(SceneObject* o, const ContactEvent* stay) {
+  if (listenerDepth_ == listeners_.size()) listeners_.emplace_back();
+  Listeners& list = listeners_[listenerDepth_++];
+  for (auto& c : o->components())
+    if (stay ? hears(*c, stay->trigger) : c->isBehaviour()) list.push_back(c);
+  return list;
+}
 
 void Physics::deliver(const ContactEvent& ev) {
   if (!pairCurrent(ev)) return;
@@ -353,7 +440,9 @@ void Physics::deliver(const ContactEvent& ev) {
   auto holdA = ev.kind == EventKind::Exit ? ev.wa.lock() : nullptr;
   auto holdB = ev.kind == EventKind::Exit ? ev.wb.lock() : nullptr;
   if (ev.kind == EventKind::Exit && (!holdA || !holdB)) return;
-  const bool listenA = hasBehaviours(ev.a->object()), listenB = hasBehaviours(ev.b->object());
+  const bool stay = ev.kind == EventKind::Stay;
+  const bool listenA = stay ? hearsStay(*ev.a, ev.trigger) : hasBehaviours(ev.a->object());
+  const bool listenB = stay ? hearsStay(*ev.b, ev.trigger) : hasBehaviours(ev.b->object());
   if (!listenA && !listenB) return;
   if (!holdA) holdA = ev.a->weakSelf().lock();
   if (!holdB) holdB = ev.b->weakSelf().lock();
@@ -365,11 +454,9 @@ void Physics::deliverTo(SceneObject* o, Collider& other, const ContactEvent& ev)
   if (!pairCurrent(ev) || !o || o->isDestroying() || !o->activeInHierarchy()) return;
   // A handler may add components to this object, or even free it: walk a copy, hold it.
   const auto holdObject = o->shared_from_this();
-  std::vector<std::shared_ptr<Component>> list;
-  for (auto& c : o->components())
-    if (c->isBehaviour()) list.push_back(c);
+  Listeners& list = listenersOf(o, ev.kind == EventKind::Stay ? &ev : nullptr);
   for (auto& c : list) {
-    if (!pairCurrent(ev)) return;  // a handler ended this contact (disable, removal)
+    if (!pairCurrent(ev)) break;  // a handler ended this contact (disable, removal)
     if (!c->isActiveAndEnabled() || c->object() != o || o->isDestroying()) continue;
     switch (ev.kind) {
       case EventKind::Enter: ev.trigger ? c->onTriggerEnter(other) : c->onCollisionEnter(other); break;
@@ -377,6 +464,7 @@ void Physics::deliverTo(SceneObject* o, Collider& other, const ContactEvent& ev)
       case EventKind::Exit: ev.trigger ? c->onTriggerExit(other) : c->onCollisionExit(other); break;
     }
   }
+  doneWithListeners();
 }
 
 void Physics::removePairsOf(Collider& c) {
@@ -402,14 +490,12 @@ void Physics::removePairsOf(Collider& c) {
 void Physics::pointerPass() {
   Input* in = Engine::get().findService<Input>();
   if (!in) return;
-  auto tell = [](SceneObject* o, void (Component::*hook)()) {
+  auto tell = [this](SceneObject* o, void (Component::*hook)()) {
     if (!o || o->isDestroying() || !o->activeInHierarchy()) return;
     const auto holdObject = o->shared_from_this();
-    std::vector<std::shared_ptr<Component>> list;
-    for (auto& c : o->components())
-      if (c->isBehaviour()) list.push_back(c);
-    for (auto& c : list)
+    for (auto& c : listenersOf(o, nullptr))
       if (c->isActiveAndEnabled() && c->object() == o && !o->isDestroying()) ((*c).*hook)();
+    doneWithListeners();
   };
   if (in->pointerDown()) {
     pressed_.reset();

@@ -8,7 +8,8 @@
 //               hits it at distance 0
 //   contacts    each physics step delivers exits, then enters, then stays; within each,
 //               pairs go by (lower creation id, higher creation id); each contact goes to
-//               the first collider's object's behaviours, then to the second's
+//               the first collider's object's behaviours, then to the second's; stays go
+//               only to behaviours whose type answers them (see Component::hearsTriggerStay)
 //   pointer     the collider under the pointer with the lowest world z wins, then the
 //               newest (highest creation id); "Ignore Raycast" colliders are skipped
 // Triggers are found by queries. Disabled colliders, colliders of inactive objects and of
@@ -16,6 +17,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -25,6 +27,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
+#include "engine/physics/BlockPool.h"
 
 namespace bm {
 
@@ -74,6 +77,10 @@ class Physics : public Service {
   SceneObject* pressedObject() const { return pressed_.get(); }
   size_t colliderCount() const { return colliders_.size(); }  // active, enabled ones
   size_t contactCount() const { return touching_.size(); }
+  // The box the broad phase files the collider under: its bounds grown a little, and ahead
+  // in the direction it last moved. Empty bounds when it is not filed (no shape, or not
+  // registered). Queries walk these boxes, so they must stay close to the true bounds.
+  Bounds broadPhaseBounds(const Collider& c) const;
 
   // ---- engine internals, called by Collider ----
   void add(Collider& c);
@@ -86,6 +93,13 @@ class Physics : public Service {
     Collider* collider;
     int proxy = -1;
     bool moved = true;  // changed since the last contact pass
+    Vec2 centre;  // of the shape's box when the proxy was last placed
+    // Colliders whose broad-phase boxes overlapped this one's when the later of the two was
+    // filed; kept both ways. Boxes change only when filed again, so any two shapes that
+    // touch are listed here, and a moved collider looks through this list, not the tree.
+    std::vector<Collider*> near;
+    uint64_t heardStep = 0;  // the step `heard` was looked up in
+    uint8_t heard = 0;       // 1: someone on its object answers trigger stays, 2: collision stays
   };
   struct PairState {
     Collider* a;  // valid while the pair is listed: leaving the world removes its pairs
@@ -104,8 +118,18 @@ class Physics : public Service {
     std::weak_ptr<Component> wa, wb;  // exits only: their pair is no longer listed
   };
 
+  using Listeners = std::vector<std::shared_ptr<Component>>;
+  // The object's active behaviours (only those that answer this stay, for a stay), copied so
+  // that handlers may add or remove components while they run. The lists are kept, one per
+  // depth of handlers calling back into physics, so steady frames allocate nothing.
+  Listeners& listenersOf(SceneObject* o, const ContactEvent* stay);
+  void doneWithListeners() { listeners_[--listenerDepth_].clear(); }
+  static bool hearsStay(const Collider& c, bool trigger);
+
   static bool queryable(const Collider& c, LayerMask mask);
   void updateProxy(Entry& e);
+  void fileNear(Entry& e);   // after its box was filed anew: list what it overlaps now
+  void dropNear(Entry& e);   // off every list it is on
   static bool shapesOverlap(const Collider& a, const Collider& b);
   bool pairCurrent(const ContactEvent& ev) const;
   void deliver(const ContactEvent& ev);
@@ -115,12 +139,18 @@ class Physics : public Service {
 
   std::unique_ptr<PhysicsTree> tree_;
   std::vector<Entry> colliders_;  // any order (removal swaps the last in); index kept in Collider
-  std::map<PairKey, PairState> touching_;
+  BlockPool pairNodes_;  // before touching_: its nodes live here
+  std::map<PairKey, PairState, std::less<PairKey>, PoolAllocator<std::pair<const PairKey, PairState>>> touching_{
+      PoolAllocator<std::pair<const PairKey, PairState>>(&pairNodes_)};
+  std::vector<ContactEvent> exits_, enters_, stays_;  // one step's events, kept for their room
+  std::deque<Listeners> listeners_;  // a deque: a deeper list never moves a shallower one
+  size_t listenerDepth_ = 0;
   // Bumped when a handler changes touching_; while it equals listedVersion_ (taken when a
   // step's events were listed) every listed event is still current, without a look-up.
   uint64_t pairsVersion_ = 0;
   uint64_t listedVersion_ = 0;
   uint64_t syncedEpoch_ = 0;
+  uint64_t stepCount_ = 0;
   bool needScan_ = true;         // a collider arrived or a setter ran
   bool needFieldCheck_ = true;   // once a frame: compare fields written directly, too
   ObjectRef pressed_;

@@ -28,6 +28,10 @@ Vec2 Canvas::size() const {
   return {static_cast<float>(screen().width()) / s, static_cast<float>(screen().height()) / s};
 }
 
-void Canvas::onEnable() { ui(); }  // the UI service runs only once something needs it
+void Canvas::onEnable() { ui().addCanvas(this); }  // the UI service runs only once something needs it
+
+void Canvas::onDisable() {
+  if (UI* u = Engine::get().findService<UI>()) u->removeCanvas(this);
+}
 
 }  // namespace bm

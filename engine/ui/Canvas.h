@@ -23,7 +23,9 @@ class Canvas : public Component {
   // The whole window in canvas units.
   Vec2 size() const;
 
+  // A canvas is listed with the UI service while it is active and enabled.
   void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace bm

@@ -2,6 +2,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/Fields.h"
+#include "engine/ui/UI.h"
 
 namespace bm {
 
@@ -12,6 +13,14 @@ void RectTransform::declareFields(Fields<RectTransform>& f) {
       .field("anchoredPosition", &RectTransform::anchoredPosition)
       .field("sizeDelta", &RectTransform::sizeDelta)
       .field("fitSafeArea", &RectTransform::fitSafeArea);
+}
+
+void RectTransform::onEnable() {
+  if (UI* u = Engine::get().findService<UI>()) u->markLayoutDirty();
+}
+
+void RectTransform::onDisable() {
+  if (UI* u = Engine::get().findService<UI>()) u->markLayoutDirty();
 }
 
 Rect RectTransform::layoutIn(const Rect& p, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 pos, Vec2 sizeDelta) {

@@ -27,6 +27,10 @@ class RectTransform : public Component {
 
   static void declareFields(Fields<RectTransform>& f);
 
+  // Coming and going (with its object, too) changes the layout.
+  void onEnable() override;
+  void onDisable() override;
+
   // Screen pixels (origin bottom-left) as of the last layout, scale included.
   Rect rect() const { return screenRect_; }
   // The same in canvas units (origin at the canvas's bottom-left).

@@ -85,9 +85,8 @@ struct LayoutPass {
       rt->setLaidOut(c, scale);
       out.emplace_back(rt, scale * std::fabs(inner.s.y));
     }
-    // Copy: nothing should change the tree during layout, but a list copy costs little.
-    const std::vector<SceneObject*> kids = o->children();
-    for (auto* ch : kids) visit(ch, local, inner, false);
+    // By index: nothing changes the tree during layout, and a copy would allocate.
+    for (size_t i = 0; i < o->children().size(); ++i) visit(o->children()[i], local, inner, false);
   }
 };
 
@@ -103,24 +102,68 @@ bool UI::hasSelection() const {
   return p && !p->isRemoved();
 }
 
+void UI::addCanvas(Canvas* c) {
+  if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+  layoutDirty_ = true;
+}
+
+void UI::removeCanvas(Canvas* c) {
+  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
+  layoutDirty_ = true;
+}
+
+UI::ElementInputs UI::inputsOf(const RectTransform& rt) {
+  return ElementInputs{rt.anchorMin,   rt.anchorMax,   rt.pivot, rt.anchoredPosition,
+                       rt.sizeDelta,   rt.fitSafeArea, rt.obj().transformVersion()};
+}
+
+UI::CanvasInputs UI::inputsOf(Canvas& c) {
+  return CanvasInputs{&c, c.referenceResolution, c.matchWidthOrHeight, c.sortingOrder, c.obj().transformVersion()};
+}
+
+bool UI::layoutStillHolds() const {
+  if (layoutDirty_) return false;
+  const Screen& sc = screen();
+  if (sc.width() != screenW_ || sc.height() != screenH_ || !(sc.safeArea() == safeAtLayout_)) return false;
+  if (canvasInputs_.size() != canvases_.size()) return false;
+  for (size_t i = 0; i < canvases_.size(); ++i)
+    if (!(inputsOf(*canvases_[i]) == canvasInputs_[i])) return false;
+  // Elements leave through their disable hook (which marks the layout), so each is alive.
+  for (const Element& e : elements_)
+    if (!(inputsOf(*e.rt) == e.inputs)) return false;
+  return true;
+}
+
 void UI::layout() {
+  if (layoutStillHolds()) return;
   for (auto& e : elements_)
     if (!e.alive.expired()) e.rt->clearLayout();
   elements_.clear();
-  std::vector<Canvas*> canvases;
-  for (Canvas* c : world().findObjectsOfType<Canvas>())
-    if (c->isActiveAndEnabled() && !c->object()->isDestroying() && !hasCanvasAbove(c->object())) canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  canvasInputs_.clear();
+  roots_.clear();
+  for (Canvas* c : canvases_) {
+    canvasInputs_.push_back(inputsOf(*c));
+    if (c->isActiveAndEnabled() && !c->object()->isDestroying() && !hasCanvasAbove(c->object())) roots_.push_back(c);
+  }
+  // Drawing order: by sorting order, then as the objects were made (ties keep that order).
+  std::sort(roots_.begin(), roots_.end(), [](Canvas* a, Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    if (a->obj().id() != b->obj().id()) return a->obj().id() < b->obj().id();
+    return a->id() < b->id();
+  });
   const Rect safePx = screen().safeArea();
-  std::vector<std::pair<RectTransform*, float>> laid;
-  for (Canvas* canvas : canvases) {
+  for (Canvas* canvas : roots_) {
     const float s = canvas->scaleFactor();
     const Vec2 size = canvas->size();
-    LayoutPass pass{s, Rect{safePx.x / s, safePx.y / s, safePx.w / s, safePx.h / s}, canvas, laid};
-    laid.clear();
+    LayoutPass pass{s, Rect{safePx.x / s, safePx.y / s, safePx.w / s, safePx.h / s}, canvas, laid_};
+    laid_.clear();
     pass.visit(canvas->object(), Rect{0, 0, size.x, size.y}, Affine{}, true);
-    for (auto& [rt, px] : laid) elements_.push_back(Element{rt, rt->weakSelf(), canvas, px});
+    for (auto& [rt, px] : laid_) elements_.push_back(Element{rt, rt->weakSelf(), canvas, px, inputsOf(*rt)});
   }
+  screenW_ = screen().width();
+  screenH_ = screen().height();
+  safeAtLayout_ = safePx;
+  layoutDirty_ = false;
 }
 
 RectTransform* UI::elementAt(Vec2 p) const {
@@ -144,6 +187,7 @@ bool UI::clickButton(const std::string& objectPath) {
   if (b->bounce) {
     b->pressScale_ = kPressedScale;
     b->bounceTime_ = 0;
+    layoutDirty_ = true;
   }
   b->click();
   return true;
@@ -172,6 +216,7 @@ void UI::handlePointer() {
       if (under->bounce) {
         under->pressScale_ = kPressedScale;
         under->bounceTime_ = -1;
+        layoutDirty_ = true;
       }
       pressed_ = under->weakSelf();
     }
@@ -197,6 +242,7 @@ void UI::animateButtons(float dt) {
     auto* b = e.rt->object()->getComponent<Button>();
     if (!b || b->bounceTime_ < 0) continue;
     b->bounceTime_ += dt;
+    layoutDirty_ = true;  // the button's scale changes its rectangle and its children's
     const float u = b->bounceTime_ / kBounceSeconds;
     if (u >= 1) {
       b->pressScale_ = 1;
@@ -209,14 +255,22 @@ void UI::animateButtons(float dt) {
 
 void UI::onPhase(Phase p) {
   if (p != Phase::BeginFrame) return;
+  if (canvases_.empty() && elements_.empty() && pressed_.expired()) {
+    pointerOver_ = false;  // nothing on screen to be over
+    return;
+  }
   animateButtons(gameTime().unscaledDeltaTime());
+  const bool relaid = !layoutStillHolds();
   layout();
-  handlePointer();
+  // The answer of the last look stands while the pointer does nothing and nothing moved.
+  const Input& in = input();
+  if (relaid || in.pointerDown() || in.pointerHeld() || in.pointerUp() || !pressed_.expired()) handlePointer();
 }
 
 void UI::onSceneUnloaded() {
   pressed_.reset();
   elements_.clear();
+  layoutDirty_ = true;
   drawList_.clear();
   pointerOver_ = false;
 }

@@ -5,6 +5,12 @@
 // that isPointerOverUI() is known before physics decides whether a touch hits the world.
 // Drawing lays out again (behaviours may have moved things). Button bounces use real time,
 // so menus work while the game is paused.
+//
+// Canvases register themselves while active and enabled, so a room without one costs the
+// service nothing. A layout is redone only when something it depends on changed: a canvas
+// or element came or went (their enable hooks say so), a canvas or element field, an
+// element's transform (its counter), a button's press scale, or the screen. The pointer is
+// looked at only on frames it does something (or while a button is held).
 #pragma once
 #include <memory>
 #include <string>
@@ -55,8 +61,13 @@ class UI : public Service {
   // is no such object, no Button on it, or it is inactive or not interactable.
   bool clickButton(const std::string& objectPath);
 
-  // Lays out every active canvas now (the service does it each frame).
+  // Brings the layout of every active canvas up to date (the service does it each frame;
+  // it costs a look at each element when nothing changed).
   void layout();
+  // ---- engine internals: canvases and elements report coming and going ----
+  void addCanvas(Canvas* c);
+  void removeCanvas(Canvas* c);
+  void markLayoutDirty() { layoutDirty_ = true; }
   // The topmost raycast target under a screen point as of the last layout, and the button
   // it belongs to (nullptr when none, or when a non-button element covers the point).
   RectTransform* elementAt(Vec2 screenPx) const;
@@ -71,15 +82,41 @@ class UI : public Service {
   void onSceneUnloaded() override;
 
  private:
+  // What a layout was made from, to tell whether it still holds.
+  struct ElementInputs {
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    bool fitSafeArea;
+    uint64_t transformVersion;
+    bool operator==(const ElementInputs&) const = default;
+  };
+  struct CanvasInputs {
+    Canvas* canvas;
+    Vec2 referenceResolution;
+    float matchWidthOrHeight;
+    int sortingOrder;
+    uint64_t transformVersion;
+    bool operator==(const CanvasInputs&) const = default;
+  };
   struct Element {
     RectTransform* rt;
     std::weak_ptr<Component> alive;
     Canvas* canvas;
     float scale;  // screen pixels per unit of the element's own rectangle (canvas and scale)
+    ElementInputs inputs;
   };
+  static ElementInputs inputsOf(const RectTransform& rt);
+  static CanvasInputs inputsOf(Canvas& c);
+  bool layoutStillHolds() const;
   void handlePointer();
   void animateButtons(float dt);
   void addItems(const Element& e);
+  std::vector<Canvas*> canvases_;  // active and enabled, in the order they came
+  std::vector<Canvas*> roots_;     // scratch of a layout: top-level canvases in drawing order
+  std::vector<std::pair<RectTransform*, float>> laid_;  // scratch of a layout
+  std::vector<CanvasInputs> canvasInputs_;  // of the last layout
+  int screenW_ = 0, screenH_ = 0;
+  Rect safeAtLayout_{};
+  bool layoutDirty_ = true;
   std::vector<Element> elements_;  // drawing order of the last layout
   std::vector<UIDrawItem> drawList_;
   std::weak_ptr<Component> pressed_;

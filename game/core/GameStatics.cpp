@@ -3,6 +3,7 @@
 
 #include "game/ads/AdNetworks.h"
 #include "game/ads/MobAdsNetwork.h"
+#include "game/characters/CharacterBarController.h"
 #include "game/core/BgSoundController.h"
 #include "game/core/GameManager.h"
 #include "game/core/MainScript.h"
@@ -41,6 +42,8 @@ void resetGameStatics() {
 
   CameraController::instance.reset();
   CameraController::stop = false;
+
+  CharacterBarController::instance.reset();
 
   TouchController::instance.reset();
   TouchController::IsStop = false;

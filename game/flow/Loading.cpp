@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
@@ -48,6 +49,13 @@ void Loading::onUpdate() {
     isLoading = false;
     bm::tweens().killAll();
     GameManager::Instance().ForUI = false;
+    // A build index outside the catalogue (a button set up wrong) must not leave the child
+    // on a full bar for ever: the menu is the way on.
+    if (bm::scenes().sceneName(SceneToLoad).empty()) {
+      bm::logWarning("Loading: no scene at build index " + std::to_string(SceneToLoad) + "; going to the menu");
+      bm::scenes().loadScene("MainMenu");
+      return;
+    }
     bm::scenes().loadScene(SceneToLoad);
   }
 }

@@ -95,6 +95,18 @@ TEST_F(DeviceTest, SeededRandomRepeatsAndStaysInRange) {
   EXPECT_LT(wide, INT_MAX);
 }
 
+TEST_F(DeviceTest, AStoreAddressOpensItsWebPageOnADesktop) {
+  Device& d = device();
+  ASSERT_TRUE(Device::isDesktop());
+  EXPECT_TRUE(d.openUrl("market://details?id=org.boomanor.game", "https://store.example/details?id=org.boomanor.game"));
+  EXPECT_TRUE(d.openUrl("https://boomanor.example/index.html", "https://elsewhere.example"));
+  EXPECT_TRUE(d.openUrl("market://details?id=x", ""));  // no web page given: the address itself
+  EXPECT_FALSE(d.openUrl("market://details?id=x", "file:///etc/passwd"));  // the web page is checked too
+  const std::vector<std::string> want = {"https://store.example/details?id=org.boomanor.game",
+                                         "https://boomanor.example/index.html", "market://details?id=x"};
+  EXPECT_EQ(d.openedUrls(), want);
+}
+
 TEST_F(DeviceTest, HeadlessRequestsAreRecordedNotSent) {
   Device& d = device();
   d.vibrate();

@@ -210,3 +210,68 @@ TEST_F(PhysicsContactTest, ManyPairsComeInCreationOrder) {
 }
 
 }  // namespace
+
+namespace {
+// Answers enters and exits only: stays are not sent to it.
+struct EnterExitLog : Behaviour {
+  Log* log = nullptr;
+  void onTriggerEnter(Collider& o) override { log->push_back(obj().name() + " trigger-enter " + o.obj().name()); }
+  void onTriggerExit(Collider& o) override { log->push_back(obj().name() + " trigger-exit " + o.obj().name()); }
+};
+// Answers stays through the class it comes from, and counts what reached its own override.
+struct InheritedStays : ContactLog {};
+struct PrivateStay : Behaviour {
+  int stays = 0;
+
+ private:
+  void onTriggerStay(Collider&) override { ++stays; }
+};
+static_assert(!kDeclaresTriggerStay<EnterExitLog> && !kDeclaresCollisionStay<EnterExitLog>);
+static_assert(kDeclaresTriggerStay<InheritedStays> && kDeclaresCollisionStay<InheritedStays>);
+static_assert(kDeclaresTriggerStay<PrivateStay> && !kDeclaresCollisionStay<PrivateStay>);
+}  // namespace
+
+TEST_F(PhysicsContactTest, StaysGoOnlyToBehavioursThatAnswerThem) {
+  auto* shelf = w.createObject("shelf");
+  auto* area = shelf->addComponent<BoxCollider2D>();
+  area->size = {2, 1};
+  area->isTrigger = true;
+  shelf->addComponent<EnterExitLog>()->log = &log;
+  auto* cup = w.createObject("cup");
+  cup->setPosition({5, 0, 0});
+  cup->addComponent<BoxCollider2D>()->size = {1, 1};
+  cup->addComponent<InheritedStays>()->log = &log;
+  auto* secret = cup->addComponent<PrivateStay>();
+  frame();
+  cup->setPosition({0.5f, 0, 0});
+  frame();
+  EXPECT_EQ(take(), (Log{"shelf trigger-enter cup", "cup trigger-enter shelf"}));
+  frame();
+  frame();
+  EXPECT_EQ(take(), (Log{"cup trigger-stay shelf", "cup trigger-stay shelf"}));
+  EXPECT_EQ(secret->stays, 2);
+  // Nobody on either side answers stays any more: the pair still ends with its exits.
+  cup->getComponent<InheritedStays>()->setEnabled(false);
+  secret->setEnabled(false);
+  frame();
+  EXPECT_EQ(take(), Log{});
+  cup->setPosition({5, 0, 0});
+  frame();
+  EXPECT_EQ(take(), Log{"shelf trigger-exit cup"});
+}
+
+TEST_F(PhysicsContactTest, FieldsWrittenDirectlyCountFromTheNextStep) {
+  auto* a = item("a", {0, 0});
+  auto* b = item("b", {2, 0});
+  frame();
+  frame();
+  a->size = {4, 1};  // no setter: the step's look at the fields finds it
+  frame();
+  EXPECT_EQ(take(), (Log{"a enter b", "b enter a"}));
+  b->isTrigger = true;
+  frame();
+  EXPECT_EQ(take(), (Log{"a exit b", "b exit a", "a trigger-enter b", "b trigger-enter a"}));
+  b->offset = {3, 0};
+  frame();
+  EXPECT_EQ(take(), (Log{"a trigger-exit b", "b trigger-exit a"}));
+}

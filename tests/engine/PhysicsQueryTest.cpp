@@ -2,6 +2,8 @@
 // with turned, scaled, mirrored, concave, trigger, disabled, inactive and ignored shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -251,3 +253,50 @@ TEST_F(PhysicsQueryTest, ScenesNameTheCollidersAndTheirFields) {
 }
 
 }  // namespace
+
+// Items that swing back and forth (yo-yo tweens, a child's drag) must keep broad-phase boxes
+// close to their shapes: boxes that grow with every swing make every query and contact pass
+// walk most of the room.
+TEST_F(PhysicsQueryTest, BroadPhaseBoxesStayCloseUnderBackAndForthMotion) {
+  struct Swing {
+    Collider* c;
+    Vec2 home;
+    float amplitude;
+    int period;  // steps
+  };
+  std::vector<Swing> swings;
+  for (int i = 0; i < 20; ++i) {
+    const Vec2 home{3.0f * static_cast<float>(i % 5), 3.0f * static_cast<float>(i / 5)};
+    Collider* c = i % 2 ? static_cast<Collider*>(circle("swing", {home.x, home.y, 0}, 0.5f))
+                        : static_cast<Collider*>(box("swing", {home.x, home.y, 0}, {1, 1}));
+    swings.push_back({c, home, 0.5f + 0.1f * static_cast<float>(i), 20 + 3 * i});
+  }
+  float maxStep = 0;
+  for (int step = 1; step <= 1000; ++step) {
+    for (auto& s : swings) {
+      // Out-and-back along a diagonal, quick in the middle and slow at the ends.
+      auto at = [&](int k) {
+        const float u = std::sin(2 * kPi * static_cast<float>(k) / static_cast<float>(s.period));
+        return s.home + Vec2{s.amplitude * u, 0.5f * s.amplitude * u};
+      };
+      const Vec2 p = at(step);
+      maxStep = std::max(maxStep, (p - at(step - 1)).length());
+      s.c->object()->setPosition({p.x, p.y, 0});
+    }
+    physics().step();
+  }
+  // The broad phase may pad a box by a margin and reach ahead by a few steps of motion.
+  const float slack = 0.5f + 4 * maxStep;
+  for (auto& s : swings) {
+    const Bounds tight = s.c->bounds(), fat = physics().broadPhaseBounds(*s.c);
+    EXPECT_LE(fat.extents.x, tight.extents.x + slack) << "collider " << s.c->id();
+    EXPECT_LE(fat.extents.y, tight.extents.y + slack) << "collider " << s.c->id();
+    EXPECT_TRUE(fat.contains2D(tight.min().xy()) && fat.contains2D(tight.max().xy()));
+  }
+  // Queries still see the true shapes where the swings ended.
+  for (auto& s : swings) {
+    const Vec3 c = s.c->bounds().center;
+    const auto hits = physics().overlapPointAll({c.x, c.y});
+    EXPECT_NE(std::find(hits.begin(), hits.end(), s.c), hits.end());
+  }
+}

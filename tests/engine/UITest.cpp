@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,60 @@ TEST_F(UITest, AnchorsAndOffsetsLayOutAtTwoWindowShapes) {
   }
   EXPECT_FLOAT_EQ(c->getComponent<Canvas>()->scaleFactor(), 1.5f);
   EXPECT_FLOAT_EQ(c->getComponent<Canvas>()->size().x, 1560.0f);
+}
+
+// The layout is redone only when something it depends on changes: every kind of change
+// must show at the next frame, exactly as a layout from scratch would place it.
+TEST_F(UITest, LayoutFollowsEveryChangeThatMovesAnElement) {
+  SceneObject* c = canvas("Back");
+  SceneObject* front = canvas("Front", 1);
+  RectTransform* panel = element("Panel", c, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300}});
+  RectTransform* knob = element("Knob", panel->object(), {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {50, 50}});
+  SceneObject* holder = world().createObject("Holder", panel->object());  // no rectangle of its own
+  RectTransform* deep = element("Deep", holder, {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {20, 20}});
+  RectTransform* badge = element("Badge", front, {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {30, 30}});
+  frames(1);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    RectTransform* watched;
+    bool moves;  // the watched rectangle changes (false: it comes or goes)
+  };
+  RectTransform* added = nullptr;
+  const Case cases[] = {
+      {"a field written directly", [&] { knob->anchoredPosition = {30, 40}; }, knob, true},
+      {"the parent's size", [&] { panel->sizeDelta = {600, 300}; }, knob, true},
+      {"the parent's scale", [&] { panel->object()->setLocalScale({2, 2, 1}); }, deep, true},
+      {"pivot and anchors", [&] { knob->pivot = {1, 1}; knob->anchorMin = knob->anchorMax = {1, 1}; }, knob, true},
+      {"the safe area", [&] { knob->fitSafeArea = true; screen().setSafeArea({100, 0, 1080, 720}); }, knob, true},
+      {"the window", [&] { screen().setSize(2340, 1080); }, badge, true},
+      {"a canvas field", [&] { front->getComponent<Canvas>()->referenceResolution = {640, 360}; }, badge, true},
+      {"a parent without a rectangle switched off", [&] { holder->setActive(false); }, deep, false},
+      {"and on again", [&] { holder->setActive(true); }, deep, false},
+      {"moved under another canvas", [&] { deep->object()->setParent(front, false); }, deep, true},
+      {"a new element", [&] { added = element("Added", c, {{0, 0}, {0, 0}, {0, 0}, {5, 5}, {10, 10}}); }, nullptr, false},
+      {"a canvas switched off", [&] { c->getComponent<Canvas>()->setEnabled(false); }, knob, false},
+      {"and on again", [&] { c->getComponent<Canvas>()->setEnabled(true); }, knob, false},
+  };
+  for (const Case& k : cases) {
+    RectTransform* watched = k.watched;
+    const Rect before = watched ? watched->rect() : Rect{};
+    const bool wasLaid = watched && watched->laidOut();
+    k.change();
+    frames(1);
+    if (!watched) watched = added;
+    const Rect after = watched->rect();
+    const bool laid = watched->laidOut();
+    if (k.moves) {
+      EXPECT_FALSE(after == before) << k.what;
+    } else {
+      EXPECT_NE(laid, wasLaid) << k.what;
+    }
+    ui().markLayoutDirty();  // from scratch: the same places
+    ui().layout();
+    EXPECT_EQ(watched->laidOut(), laid) << k.what;
+    if (laid) expectRect(watched->rect(), after, k.what);
+  }
 }
 
 TEST_F(UITest, SettingsPanelAndItsKnobsFitOnPhoneTabletAndDesktopShapes) {

@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
+#include "game/characters/CharacterManager.h"
 #include "game/core/BgSoundController.h"
 #include "game/core/GameStatics.h"
 #include "game/core/MainScript.h"
@@ -92,12 +93,30 @@ class BedRoomTest : public ::testing::Test {
 
 TEST_F(BedRoomTest, EveryItemIsReachableAndKnowsItsAreas) {
   auto items = bm::world().findObjectsOfType<Interactable>(true);
-  EXPECT_GE(items.size(), 10u);
-  EXPECT_LE(items.size(), 15u);
+  int characters = 0, clothes = 0, held = 0;
   auto* ms = game::MainScript::instance.get();
   ASSERT_NE(ms, nullptr);
   for (auto* it : items) {
     SCOPED_TRACE(it->object()->path());
+    if (auto* c = it->object()->getComponent<game::CharacterManager>()) {
+      // Characters wait in the closed panel: small, still, with voices to say when picked.
+      ++characters;
+      EXPECT_TRUE(c->isInCharacterBar);
+      EXPECT_FALSE(c->isAllowToDrag);
+      EXPECT_GE(c->CharacterVoices.size(), 3u);
+      EXPECT_GE(c->arrayOfDress.size(), 3u);
+      EXPECT_GE(c->arrayOfShoes.size(), 3u);
+      EXPECT_FALSE(c->arrayOfAreasToCollideWith.empty());
+      continue;
+    }
+    if (it->isClothItem()) ++clothes;
+    if (it->object()->getComponentInParent<game::CharacterManager>()) {
+      // Something a character holds from the start: in its hand, waiting in the panel.
+      ++held;
+      EXPECT_TRUE(it->ChildOfPAO);
+      EXPECT_TRUE(it->isAllowToDrag);
+      continue;
+    }
     EXPECT_TRUE(it->isAllowToDrag);
     EXPECT_TRUE(it->tappingSound);
     EXPECT_FALSE(it->arrayOfAreasToCollideWith.empty());
@@ -115,6 +134,10 @@ TEST_F(BedRoomTest, EveryItemIsReachableAndKnowsItsAreas) {
     EXPECT_GT(p.x, -17.3f);
     EXPECT_LT(p.x, 17.3f);
   }
+  EXPECT_GE(static_cast<int>(items.size()) - characters - clothes - held, 10);
+  EXPECT_LE(static_cast<int>(items.size()) - characters - clothes - held, 15);
+  EXPECT_GE(characters, 4);
+  EXPECT_GE(clothes, 6);
   // The camera may show the whole room and no more.
   auto* cam = game::CameraController::instance.get();
   ASSERT_NE(cam, nullptr);

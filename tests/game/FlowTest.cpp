@@ -108,9 +108,12 @@ TEST_F(FlowFixture, TheAnimatedScreenAnnouncesEverySecondVisitOnlineAndGoesWhere
   EXPECT_EQ(LoadingSceneTavrel::AdsCounter, 3);
 }
 
-TEST_F(FlowFixture, AnAnimatedScreenWithNowhereToGoLeadsToTheMenu) {
+TEST_F(FlowFixture, ALoadingScreenWithNowhereToGoLeadsToTheMenu) {
   load("LoadingMenu");
-  EXPECT_TRUE(until("MainMenu", 5));
+  EXPECT_TRUE(until("MainMenu", 5)) << "no scene name written";
+  Loading::LoadingScene(99);
+  EXPECT_TRUE(until("Loading", 1));
+  EXPECT_TRUE(until("MainMenu", 6)) << "no scene at that build index";
 }
 
 // ---- room buttons ----

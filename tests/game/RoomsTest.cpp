@@ -18,6 +18,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/ContentCheck.h"
 #include "engine/scene/SceneManager.h"
+#include "game/characters/CharacterBarController.h"
+#include "game/characters/CharacterManager.h"
 #include "game/core/BgSoundController.h"
 #include "game/core/GameStatics.h"
 #include "game/core/MainScript.h"
@@ -89,6 +91,23 @@ TEST_P(RoomsTest, HasWhatARoomNeedsAndTenThingsToCarryThatSmallFingersCanTake) {
   ASSERT_NE(ms, nullptr);
   for (auto* it : items) {
     SCOPED_TRACE(it->object()->path());
+    if (auto* c = it->object()->getComponent<game::CharacterManager>()) {
+      // A character waits in the closed panel, small and still; the panel grows it to play
+      // size, and at that size it is a big target.
+      EXPECT_TRUE(c->isInCharacterBar);
+      EXPECT_GE(c->CharacterVoices.size(), 3u) << "a character says one of three things when picked";
+      auto* bar = game::CharacterBarController::instance.get();
+      ASSERT_NE(bar, nullptr) << "characters without a panel";
+      const bm::Bounds box = it->obj().getComponent<bm::Collider>()->bounds();
+      const float grow = bar->CharacterScalingUpFactor / it->obj().localScale().x;
+      EXPECT_GE(box.size().x * grow, bm::kMinTouchTarget);
+      EXPECT_GE(box.size().y * grow, bm::kMinTouchTarget);
+      continue;
+    }
+    // What a character holds from the start waits in the panel with it, at its size.
+    float grow = 1;
+    if (auto* holder = it->object()->getComponentInParent<game::CharacterManager>())
+      if (auto* bar = game::CharacterBarController::instance.get()) grow = bar->CharacterScalingUpFactor / holder->obj().localScale().x;
     EXPECT_TRUE(it->isAllowToDrag);
     EXPECT_TRUE(it->tappingSound) << "no sound when it is picked";
     ASSERT_FALSE(it->arrayOfAreasToCollideWith.empty());
@@ -101,8 +120,8 @@ TEST_P(RoomsTest, HasWhatARoomNeedsAndTenThingsToCarryThatSmallFingersCanTake) {
           << "silent when set down in " << area->object()->path();
     }
     const bm::Bounds box = it->obj().getComponent<bm::Collider>()->bounds();
-    EXPECT_GE(box.size().x, bm::kMinTouchTarget);
-    EXPECT_GE(box.size().y, bm::kMinTouchTarget);
+    EXPECT_GE(box.size().x * grow, bm::kMinTouchTarget);
+    EXPECT_GE(box.size().y * grow, bm::kMinTouchTarget);
     // The pick box covers the picture, so a press anywhere on the thing takes it.
     auto* sr = it->obj().getComponent<bm::SpriteRenderer>();
     ASSERT_NE(sr, nullptr);

@@ -134,12 +134,12 @@ TEST(BedRoomScenario, ADragAcrossTheWallPansTheRoomWithinItsEdges) {
   ASSERT_EQ(run.exitCode, 0) << run.log;
   // Orthographic size 5.4 at 16:9 shows 19.2 units of a 36-unit room: the camera keeps
   // within +-8.4.
-  const float cx0 = run.probe("RoomKit/Main Camera")["position"][0].get<float>();
+  const float cx0 = run.probe("Main Camera")["position"][0].get<float>();
   EXPECT_NEAR(cx0, 0.0f, 1e-3f);
-  EXPECT_NEAR(run.probe("RoomKit/Main Camera", 1)["position"][0].get<float>(), 3.0f, 0.02f) << "200 px to the left is 3 units";
-  EXPECT_NEAR(run.probe("RoomKit/Main Camera", 2)["position"][0].get<float>(), 8.4f, 0.01f);
-  EXPECT_NEAR(run.probe("RoomKit/Main Camera", 3)["position"][0].get<float>(), -8.4f, 0.01f);
-  EXPECT_NEAR(run.probe("RoomKit/Main Camera", 3)["position"][2].get<float>(), -10.0f, 1e-3f);
+  EXPECT_NEAR(run.probe("Main Camera", 1)["position"][0].get<float>(), 3.0f, 0.02f) << "200 px to the left is 3 units";
+  EXPECT_NEAR(run.probe("Main Camera", 2)["position"][0].get<float>(), 8.4f, 0.01f);
+  EXPECT_NEAR(run.probe("Main Camera", 3)["position"][0].get<float>(), -8.4f, 0.01f);
+  EXPECT_NEAR(run.probe("Main Camera", 3)["position"][2].get<float>(), -10.0f, 1e-3f);
   expectIdle(run.flags(0));
 }
 

@@ -47,6 +47,9 @@ class ChildPath : public FlowFixture {
 TEST_F(ChildPath, FromTheTitleThroughEveryRoomAndBackToTheMenu) {
   load(bm::scenes().sceneName(0));
   ASSERT_EQ(bm::scenes().activeSceneName(), "Title");
+  ASSERT_TRUE(shown("ConsentAndPolicy/ConsentPanel")) << "a fresh installation asks a grown-up about adverts";
+  click("ConsentAndPolicy/ConsentPanel/Panel/No");
+  EXPECT_FALSE(shown("ConsentAndPolicy/ConsentPanel"));
   seconds(1.2f);  // the Play button has slid in
   click("Canvas/Safe/Play");
   ASSERT_TRUE(until("Loading", 1.5f));
@@ -100,6 +103,7 @@ TEST_F(ChildPath, FromTheTitleThroughEveryRoomAndBackToTheMenu) {
   // The next day: the same device, the game started again.
   restart();
   load("Title");
+  EXPECT_FALSE(shown("ConsentAndPolicy/ConsentPanel")) << "asked once";
   EXPECT_EQ(musicVolume(), 0) << "the music stays off from the title on";
   seconds(1.2f);
   click("Canvas/Safe/Play");

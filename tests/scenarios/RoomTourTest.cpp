@@ -33,10 +33,15 @@
 #include "engine/settings/Settings.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameStatics.h"
 #include "game/core/MainScript.h"
 #include "game/flow/RatePrompt.h"
 #include "game/world/CameraController.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/characters/CharacterManager.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
 #include "game/world/PlacingObjectData.h"
@@ -128,7 +133,7 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
     // screen's corners (the ways out, each on its own canvas, and the settings gear) are put
     // away, as the scene flow's own tests press them.
     for (auto* r : bm::world().roots())
-      if (r->getComponent<bm::Canvas>()) r->setActive(false);
+      if (r->getComponent<bm::Canvas>() && r->name().rfind("To", 0) == 0) r->setActive(false);
     if (auto* gear = find("RoomKit/Settings/Safe")) gear->setActive(false);
     step(2);
   }
@@ -145,10 +150,13 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
   }
   static float pxPerUnit() { return static_cast<float>(bm::screen().height()) / (2 * cam()->orthographicSize); }
 
-  // Every item of the room, by its path as built.
+  // Every thing of the room, by its path as built. Characters and what they hold (they start
+  // in the closed panel) and clothes (they fold and dress) have tours of their own.
   static std::vector<std::string> itemPaths() {
     std::vector<std::string> out;
-    for (auto* it : bm::world().findObjectsOfType<Interactable>(true)) out.push_back(it->obj().path());
+    for (auto* it : bm::world().findObjectsOfType<Interactable>(true))
+      if (!it->isCharacterItem() && !it->isClothItem() && !it->object()->getComponentInParent<game::CharacterManager>())
+        out.push_back(it->obj().path());
     return out;
   }
 
@@ -166,6 +174,8 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
         ADD_FAILURE() << itemPath << ": place " << c->object()->path() << " is not a placing area";
         continue;
       }
+      // A character's hands are reached by taking the character out of its panel first.
+      if (c->object()->getComponentInParent<game::CharacterManager>()) continue;
       out.push_back(c->object()->path());
     }
     return out;
@@ -214,6 +224,31 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
       const float mid = static_cast<float>(bm::screen().width()) / 2;
       wallDrag(mid + d / 2, mid - d / 2);
     }
+  }
+
+  // Whether a world point would lie under a UI element (the character panel's button) with
+  // the camera at x: a finger there presses the button, not the room.
+  static bool underUI(Vec2 w, float x) {
+    const Vec3 s = cam()->worldToScreen({w.x - (x - camX()), w.y, 0});
+    // Only what takes a press: the room's curtain between scenes is a picture over everything.
+    for (auto* img : bm::world().findObjectsOfType<bm::Image>())
+      if (auto* rt = img->getComponent<bm::RectTransform>(); img->raycastTarget && rt && rt->contains({s.x, s.y}))
+        return true;
+    return false;
+  }
+
+  // As below, and with neither point under a UI element: a child pans until the thing is clear
+  // of the buttons.
+  static std::optional<float> viewFor(Vec2 a, Vec2 b) {
+    const auto first = viewFor(a.x, b.x);
+    if (!first) return first;
+    const Limits l = limits();
+    const float lo = std::max(std::max(a.x, b.x) - l.half + kEdge, l.min);
+    const float hi = std::min(std::min(a.x, b.x) + l.half - kEdge, l.max);
+    for (float d = 0; d <= hi - lo + 0.25f; d += 0.25f)
+      for (float x : {*first - d, *first + d})
+        if (x >= lo && x <= hi && !underUI(a, x) && !underUI(b, x)) return x;
+    return first;
   }
 
   // A camera x at which both finger points are on the screen, moving as little as needed.
@@ -332,7 +367,7 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
     const Vec2 press = pickPoint(item);
     const Vec2 offset = item->position().xy() - press;
     const Vec2 release = to - offset;
-    const auto view = viewFor(press.x, release.x);
+    const auto view = viewFor(press, release);
     ASSERT_TRUE(view) << where << ": " << str(press) << " and " << str(release) << " do not fit on one screen";
     panTo(*view);
     ASSERT_NEAR(camX(), *view, 0.02f) << where << ": the room did not pan to show both ends of the carry";
@@ -379,7 +414,7 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
   // drawn in front of it there (then that one is let go on the spot instead).
   void expectPickable(SceneObject* item, const std::string& where) {
     const Vec2 press = pickPoint(item);
-    if (auto v = viewFor(press.x, press.x)) panTo(*v);
+    if (auto v = viewFor(press, press)) panTo(*v);
     auto& in = bm::input();
     in.touchDown(0, screenOf(press));
     step();

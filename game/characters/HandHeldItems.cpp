@@ -1,0 +1,143 @@
+// Pairs that come apart and back, the hand-over of held things, centring on points, and the
+// bed that makes way for a sleeper.
+#include "game/characters/HandHeldItems.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "game/core/GameManager.h"
+#include "game/world/CameraController.h"
+#include "game/world/Interactable.h"
+#include "game/world/ItemMover.h"
+
+namespace game {
+
+namespace {
+bm::Collider* ownBox(const bm::Component& c) {
+  if (auto* b = c.getComponent<bm::BoxCollider2D>()) return b;
+  return c.getComponent<bm::Collider>();
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// A pair
+
+void HandlingTwoItems::declareFields(bm::Fields<HandlingTwoItems>& f) {
+  f.field("isHanded", &HandlingTwoItems::isHanded)
+      .field("MySecondBrother", &HandlingTwoItems::MySecondBrother)
+      .method("SetInHands", &HandlingTwoItems::SetInHands)
+      .method("BackToInitial", &HandlingTwoItems::BackToInitial)
+      .method("CallFromBrother", &HandlingTwoItems::CallFromBrother);
+}
+
+void HandlingTwoItems::onStart() {
+  myCollider = ownBox(*this);
+  initialParent = obj().parent();
+  initialPos = obj().localPosition();
+  if (myCollider) myCollider->setEnabled(false);
+  isHanded = false;
+}
+
+void HandlingTwoItems::SetInHands() {
+  if (myCollider) myCollider->setEnabled(true);
+  isHanded = true;
+}
+
+void HandlingTwoItems::goHome() {
+  if (myCollider) myCollider->setEnabled(false);
+  isHanded = false;
+  if (auto* home = initialParent.get()) obj().setParent(home);
+  bm::tweens().moveLocal(&obj(), initialPos, 0.8f).setEase(bm::Ease::Linear);
+}
+
+void HandlingTwoItems::BackToInitial() {
+  goHome();
+  if (auto* home = initialParent.get()) {
+    if (auto* it = home->getComponent<Interactable>()) {
+      it->setEnabled(true);
+      it->isAllowToDrag = true;
+    }
+    if (auto* box = home->getComponent<bm::BoxCollider2D>()) box->setEnabled(true);
+  }
+  if (auto* b = MySecondBrother.get(); b && b != this) b->CallFromBrother();
+}
+
+void HandlingTwoItems::CallFromBrother() { goHome(); }
+
+int HandlingTwoItems::GetHighestSortingOrder() const {
+  auto* sr = getComponent<bm::SpriteRenderer>();
+  return sr ? sr->sortingOrder : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hand-over
+
+void ForHandItemTapped::declareFields(bm::Fields<ForHandItemTapped>& f) {
+  f.field("MyParent", &ForHandItemTapped::MyParent).field("ObjectToSwitch", &ForHandItemTapped::ObjectToSwitch);
+}
+
+void ForHandItemTapped::onStart() {
+  myCollider = ownBox(*this);
+  isTapped = false;
+}
+
+void ForHandItemTapped::onUpdate() {
+  auto& in = bm::input();
+  bm::Collider* col = myCollider.get();
+  if (in.pointerDown() && col && col->isActiveAndEnabled()) {
+    bm::Camera* cam = bm::Camera::main();
+    bm::Vec3 p = cam ? cam->screenToWorld({in.pointerPosition().x, in.pointerPosition().y, 0}) : bm::Vec3{};
+    p.z = 0;
+    auto* real = ObjectToSwitch.get();
+    if (cam && real && col->bounds().contains2D(p.xy())) {
+      auto& gm = GameManager::Instance();
+      if (gm.ForUI || gm.ForMiniGame) return;
+      // The hand holds one thing at a time: a pick already under way keeps it.
+      if (ItemMover::selectedItem || ItemMover::stop) return;
+      CameraController::stop = true;
+      ItemMover::stop = true;
+      bm::SceneObject& o = real->obj();
+      ItemMover::selectedItem = &o;
+      for (auto* sr : o.getComponentsInChildren<bm::SpriteRenderer>(true)) sr->sortingLayerName = "Drag_Layer";
+      o.setParent(nullptr);
+      o.setLocalScale(real->originalScale);
+      o.setRotation(real->originalRotation);
+      o.setPosition(p);
+      isTapped = true;
+    }
+  }
+  if (in.pointerUp() && isTapped) {
+    CameraController::stop = false;
+    ItemMover::stop = false;
+    isTapped = false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Centring and the bed
+
+void ForSettingClothesInCenter::onUpdate() {
+  if (obj().childCount() > 0) obj().child(0)->setLocalPosition({0, 0, 0});
+}
+
+void HandlingBedIssue::declareFields(bm::Fields<HandlingBedIssue>& f) { f.field("myChild", &HandlingBedIssue::myChild); }
+
+void HandlingBedIssue::onStart() { hasChild = false; }
+
+void HandlingBedIssue::onUpdate() {
+  bm::SceneObject* point = myChild.get();
+  if (!point) return;
+  auto* box = getComponent<bm::BoxCollider2D>();
+  if (point->childCount() == 0 && hasChild) {
+    hasChild = false;
+    if (box) box->setEnabled(true);
+  }
+  if (point->childCount() > 0 && !hasChild) {
+    hasChild = true;
+    if (box) box->setEnabled(false);
+  }
+}
+
+}  // namespace game

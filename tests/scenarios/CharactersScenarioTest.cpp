@@ -1,0 +1,90 @@
+// The bedroom's characters played headless through the script runner: out of the panel onto
+// the bed and the floor, a cup into a hand, a new dress, and back into the panel, where what
+// the character held goes home.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ScenarioRunner.h"
+
+namespace {
+
+using nlohmann::json;
+
+bool haveArt() { return std::filesystem::exists(std::string(BM_GENERATED_CONTENT_DIR) + "/art/manifest.json"); }
+
+void expectIdle(const json& flags) {
+  ASSERT_TRUE(flags.is_object());
+  EXPECT_FALSE(flags["dragLock"].get<bool>()) << flags.dump();
+  EXPECT_FALSE(flags["cameraLock"].get<bool>()) << flags.dump();
+  EXPECT_TRUE(flags["selectedItem"].is_null()) << flags.dump();
+}
+
+bool found(const json& probe) { return probe.is_object() && probe["found"].get<bool>(); }
+
+TEST(CharactersScenario, OutOfThePanelToBedAndFloorDressedAndBackWithTheCupGoingHome) {
+  if (!haveArt()) GTEST_SKIP() << "built art is missing (a build without assets)";
+  auto run = scenario::play("BedRoomScene", 650, "characters.script");
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+
+  // The ghost sleeps on the bed.
+  const json ghost = run.probe("Furniture/Bed/Sleep/P1/Ghost");
+  ASSERT_TRUE(found(ghost)) << run.log;
+  EXPECT_TRUE(ghost["fields"]["CharacterManager.ChildOfPAO"].get<bool>());
+  EXPECT_FALSE(ghost["fields"]["CharacterManager.isInCharacterBar"].get<bool>());
+  expectIdle(run.flags(0));
+
+  // The vampire kid stands on the floor, then holds the cup in its left hand.
+  const json standing = run.probe("Floor/Vampire");
+  ASSERT_TRUE(found(standing)) << run.log;
+  EXPECT_EQ(standing["parent"], "Floor");
+  EXPECT_TRUE(standing["fields"]["CharacterManager.isAllowToChangeAnimation"].get<bool>());
+  const json cup = run.probe("Floor/Vampire/Figure/PlacingObjectForLeftHand/P/Cup");
+  ASSERT_TRUE(found(cup)) << run.log;
+  EXPECT_TRUE(cup["fields"]["Interactable.ChildOfPAO"].get<bool>());
+  const json holding = run.probe("Floor/Vampire", 1);
+  EXPECT_FALSE(holding["fields"]["CharacterManager.isAllowToChangeAnimation"].get<bool>());
+  EXPECT_EQ(holding["fields"]["CharacterManager.currentDressNumber"], 2);
+
+  // Dress 0 from the wardrobe: it wears it now, and the dress it wore lies on the floor.
+  EXPECT_EQ(run.probe("Floor/Vampire", 2)["fields"]["CharacterManager.currentDressNumber"], 0);
+  const json old = run.probe("Dress0");
+  ASSERT_TRUE(found(old)) << run.log;
+  EXPECT_EQ(old["fields"]["ClothAttacherObjects.currentIndexHolding"], 2);
+  EXPECT_TRUE(old["parent"].is_null());
+  EXPECT_NEAR(old["position"][1].get<float>(), -2.3f, 0.01f) << "it fell onto the floor strip below";
+  expectIdle(run.flags(1));
+
+  // Back into the panel with the cup in hand: the vampire on a standing point, the cup home.
+  json back;
+  for (int i = 1; i <= 5; ++i)
+    if (const json p = run.probe("Main Camera/CharacterPanel/P" + std::to_string(i) + "/Vampire"); found(p)) back = p;
+  ASSERT_TRUE(found(back)) << "not on any standing point: " << run.log;
+  EXPECT_TRUE(back["fields"]["CharacterManager.isInCharacterBar"].get<bool>());
+  for (auto& s : back["sprites"]) EXPECT_EQ(s["layer"], "Character_Layer");
+  const json home = run.probe("Furniture/Shelf1/Area/P1/Cup");
+  ASSERT_TRUE(found(home)) << run.log;
+  EXPECT_TRUE(home["fields"]["Interactable.ChildOfPAO"].get<bool>());
+  EXPECT_NEAR(home["position"][0].get<float>(), -4.4f, 0.01f);
+  EXPECT_NEAR(home["position"][1].get<float>(), 1.5f, 0.01f);
+  expectIdle(run.flags(2));
+}
+
+TEST(CharactersScenario, ATapOnTheBalloonMomoHoldsHandsItToTheFinger) {
+  if (!haveArt()) GTEST_SKIP() << "built art is missing (a build without assets)";
+  auto run = scenario::play("BedRoomScene", 250, "balloon.script");
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  const json held = run.probe("Balloon");
+  ASSERT_TRUE(found(held)) << "the balloon should have left Momo's hand for the finger: " << run.log;
+  EXPECT_NEAR(held["position"][0].get<float>(), 2.2f, 0.02f) << "right under the finger";
+  EXPECT_NEAR(held["position"][1].get<float>(), -6.3f, 0.02f);
+  for (auto& s : held["sprites"]) EXPECT_EQ(s["layer"], "Drag_Layer");
+  const json boxed = run.probe("Furniture/ToyBox/Area/P1/Balloon");
+  ASSERT_TRUE(found(boxed)) << run.log;
+  EXPECT_TRUE(boxed["fields"]["Interactable.ChildOfPAO"].get<bool>());
+  const json momo = run.probe("Main Camera/CharacterPanel/P4/Mummy");
+  EXPECT_TRUE(momo["fields"]["CharacterManager.isAllowToChangeAnimation"].get<bool>()) << "empty hands: out of the holding pose";
+  expectIdle(run.flags(0));
+}
+
+}  // namespace
