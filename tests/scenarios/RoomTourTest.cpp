@@ -486,6 +486,10 @@ TEST_P(RoomTour, EveryItemGoesToEveryPlaceThatTakesIt) {
     auto* I = item->getComponent<Interactable>();
     auto& P = *areaObj->getComponent<PlacingObjectData>();
     const std::string where = item->name() + " -> " + areaPath;
+    // A place that is shut when the room starts (inside a closed lid or door, a step of the
+    // garden not reached yet) takes nothing until the room's own play opens it, and a tool
+    // let go in a patch of soil goes to work and moves on: the activity scenarios play those.
+    if (!areaObj->getComponent<bm::Collider>()->enabled() || areaObj->root()->compareTag("MudArea")) continue;
 
     const Home home = homeOf(item);
     const bool bin = P.isTouchedObjectReset;
