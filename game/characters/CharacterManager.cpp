@@ -23,7 +23,6 @@ namespace {
 
 constexpr float kOverlapRadius = 0.15f;
 constexpr float kStandRadius = 0.1f;
-constexpr float kFarAway = 100.0f;
 // Characters taken from the panel were picked below the room's floor.
 constexpr float kPanelPickY = -5.14f;
 constexpr const char* kDefaultLayer = "Default";
@@ -371,17 +370,7 @@ void CharacterManager::DetectNearestGround(bool onGround) {
         return;
       }
   }
-  float best = kFarAway;
-  bm::SceneObject* ground = nullptr;
-  for (const bm::RaycastHit& h : phys.raycastAll(me.position().xy(), {0, -1})) {
-    bm::SceneObject* o = h.collider->object();
-    if (!o->compareTag("Ground")) continue;
-    const float d = bm::Vec3::distance(me.position(), o->position());
-    if (d < best) {
-      best = d;
-      ground = o;
-    }
-  }
+  bm::SceneObject* ground = nearestGroundBelow();
   if (!ground) {
     ResetMyCharacter();
     ItemMover::stop = false;

@@ -15,7 +15,6 @@
 namespace game {
 
 namespace {
-constexpr float kFarAway = 100.0f;
 constexpr const char* kDefaultLayer = "Default";
 
 bm::Sprite pictureAt(const std::vector<bm::Sprite>& v, int i) {
@@ -230,17 +229,7 @@ void ClothAttacherObjects::DetectNearestGround(bool onGround) {
     DetectNearestGround(false);
     return;
   }
-  float best = kFarAway;
-  bm::SceneObject* ground = nullptr;
-  for (const bm::RaycastHit& h : phys.raycastAll(me.position().xy(), {0, -1})) {
-    bm::SceneObject* o = h.collider->object();
-    if (!o->compareTag("Ground")) continue;
-    const float d = bm::Vec3::distance(me.position(), o->position());
-    if (d < best) {
-      best = d;
-      ground = o;
-    }
-  }
+  bm::SceneObject* ground = nearestGroundBelow();
   showFolded();
   if (!ground) {
     // No floor below (a character standing lower than every floor strip): rather than hang

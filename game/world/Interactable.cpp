@@ -468,17 +468,7 @@ void Interactable::DetectNearestGround(bool onGround) {
   }
 
   bm::logDebug("Raycasting Ground");
-  float best = kTakenPoint;
-  bm::SceneObject* ground = nullptr;
-  for (const bm::RaycastHit& h : phys.raycastAll(me.position().xy(), {0, -1})) {
-    bm::SceneObject* o = h.collider->object();
-    if (!o->compareTag("Ground")) continue;
-    const float d = bm::Vec3::distance(me.position(), o->position());
-    if (d < best) {
-      best = d;
-      ground = o;
-    }
-  }
+  bm::SceneObject* ground = nearestGroundBelow();
   if (!ground) {
     // Nothing to land on: rather than hang in the air with the hand locked, go home.
     ResetMe();
@@ -499,6 +489,22 @@ void Interactable::onDestroy() {
   // Its landing will never complete (no callback runs for a destroyed object), and the
   // landing is what frees the hand.
   if (comingToRest_) ItemMover::stop = false;
+}
+
+bm::SceneObject* Interactable::nearestGroundBelow() const {
+  const bm::Vec3 at = obj().position();
+  float best = kTakenPoint;
+  bm::SceneObject* ground = nullptr;
+  for (const bm::RaycastHit& h : bm::physics().raycastAll(at.xy(), {0, -1})) {
+    bm::SceneObject* o = h.collider->object();
+    if (!o->compareTag("Ground")) continue;
+    const float d = bm::Vec3::distance(at, o->position());
+    if (d < best) {
+      best = d;
+      ground = o;
+    }
+  }
+  return ground;
 }
 
 void Interactable::ResetMe() {

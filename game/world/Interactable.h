@@ -128,6 +128,9 @@ class Interactable : public bm::Behaviour, public PlacingSounds {
   void playAreaAnimation(PlacingObjectData& P);
   // Replaces the box collider with a fresh one that takes the size of the sprite shown now.
   void refitBoxCollider();
+  // Of the floor strips a ray straight down from the item meets, the one whose position is
+  // nearest to the item's; nullptr when there is none below.
+  bm::SceneObject* nearestGroundBelow() const;
   // The item's own sprite renderer (on its object), or nullptr.
   bm::SpriteRenderer* ownSprite() const;
 

@@ -105,8 +105,8 @@ bool anyLoopPlays() {
 }
 
 template <class T>
-void collect(std::vector<SceneObject*>& out) {
-  for (auto* c : bm::world().findObjectsOfType<T>(true)) out.push_back(c->object());
+void collect(std::vector<bm::ObjectRef>& out) {
+  for (auto* c : bm::world().findObjectsOfType<T>(true)) out.emplace_back(c->object());
 }
 
 class PropTour : public ::testing::TestWithParam<const char*> {
@@ -174,7 +174,8 @@ class PropTour : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(PropTour, EveryPropAnswersATapWithSomethingToSeeAndHearAndRestsAgain) {
-  std::vector<SceneObject*> props;
+  // Weak handles: a tap that led out of the room would leave raw pointers dangling.
+  std::vector<bm::ObjectRef> props;
   collect<game::BatsWindow>(props);
   collect<game::Batscript>(props);
   collect<game::BrokenWoodDoor>(props);
@@ -192,13 +193,17 @@ TEST_P(PropTour, EveryPropAnswersATapWithSomethingToSeeAndHearAndRestsAgain) {
   collect<game::WateTabScript>(props);
   ASSERT_GE(props.size(), 1u) << GetParam() << " has nothing that answers a tap";
 
-  for (SceneObject* prop : props) {
+  for (const bm::ObjectRef& ref : props) {
+    SceneObject* prop = ref.get();
+    ASSERT_NE(prop, nullptr) << GetParam() << ": a prop is gone (did a tap lead out of the room?)";
     const std::string what = prop->path();
     const std::string before = looks();
     const size_t heard = bm::audio().played().size();
     tap(prop);
     if (HasFatalFailure()) return;
     seconds(6);  // the longest show (the television's murmur) has begun
+    ASSERT_EQ(bm::scenes().activeSceneName(), GetParam()) << what << ": a tap led out of the room";
+    ASSERT_TRUE(ref.get()) << what << ": gone after its tap";
     const auto seen = changes(before, looks());
     EXPECT_FALSE(seen.empty()) << what << ": a tap changed nothing to see";
     EXPECT_GT(bm::audio().played().size(), heard) << what << ": a tap made no sound";
@@ -211,7 +216,9 @@ TEST_P(PropTour, EveryPropAnswersATapWithSomethingToSeeAndHearAndRestsAgain) {
   }
 
   // Everything busy at once, then off to another room: no prop's loop follows the child.
-  for (SceneObject* prop : props) {
+  for (const bm::ObjectRef& ref : props) {
+    SceneObject* prop = ref.get();
+    ASSERT_NE(prop, nullptr) << GetParam() << ": a prop is gone";
     tap(prop);
     if (HasFatalFailure()) return;
   }
