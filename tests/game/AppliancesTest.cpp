@@ -477,7 +477,7 @@ TEST_F(OvenTest, DoorOpenedBeforeTheTapMeansNoBakingAndMidBakeTheDoorIsDeaf) {
 }
 
 // ---------------------------------------------------------------- fire, bubbles, paper, arm
-class PropsTest : public RoomFixture {
+class SmallAppliancesTest : public RoomFixture {
  protected:
   bm::SceneObject* tagged(const char* name, const char* tag, bm::Vec3 at) {
     auto* o = w().createObject(name);
@@ -489,7 +489,7 @@ class PropsTest : public RoomFixture {
   }
 };
 
-TEST_F(PropsTest, TheLighterLightsTheFireOnlyWithWoodOnAPlace) {
+TEST_F(SmallAppliancesTest, TheLighterLightsTheFireOnlyWithWoodOnAPlace) {
   begin();
   makeRoom();
   makeSoundManager();
@@ -527,7 +527,7 @@ TEST_F(PropsTest, TheLighterLightsTheFireOnlyWithWoodOnAPlace) {
   EXPECT_EQ(log->parent(), place) << "the wood stays";
 }
 
-TEST_F(PropsTest, BubblesTakeTheColourOfWhatGoesInAndOtherThingsChangeNothing) {
+TEST_F(SmallAppliancesTest, BubblesTakeTheColourOfWhatGoesInAndOtherThingsChangeNothing) {
   begin();
   makeRoom();
   auto* m = w().createObject("Machine");
@@ -551,7 +551,7 @@ TEST_F(PropsTest, BubblesTakeTheColourOfWhatGoesInAndOtherThingsChangeNothing) {
   EXPECT_FLOAT_EQ(ps->startColor.r, 0.5f) << "an item of no colour leaves the bubbles as they were";
 }
 
-TEST_F(PropsTest, ThePencilDrawsTheEraserWipesAndOnABlankSheetTheEraserOnlyPicksAnew) {
+TEST_F(SmallAppliancesTest, ThePencilDrawsTheEraserWipesAndOnABlankSheetTheEraserOnlyPicksAnew) {
   begin();
   makeRoom();
   makeSoundManager();
@@ -596,7 +596,7 @@ TEST_F(PropsTest, ThePencilDrawsTheEraserWipesAndOnABlankSheetTheEraserOnlyPicks
   EXPECT_GT(seen.size(), 1u);
 }
 
-TEST_F(PropsTest, TheJointedArmFollowsTheFingerAndItsHeadTurnsToTheFocus) {
+TEST_F(SmallAppliancesTest, TheJointedArmFollowsTheFingerAndItsHeadTurnsToTheFocus) {
   begin();
   makeRoom();
   auto* base = w().createObject("Arm1");
