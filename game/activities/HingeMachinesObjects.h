@@ -1,4 +1,4 @@
-// A jointed part of a machine moved by the finger (the head of the bedroom's desk lamp):
+// A jointed part of a machine moved by the finger (the head of the washroom desk lamp):
 // the drag moves the target that the scene's IK chain follows, so the arm bends after the
 // finger, and the part turns smoothly to face its focus point.
 #pragma once
