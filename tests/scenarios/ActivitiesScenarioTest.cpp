@@ -11,32 +11,10 @@
 namespace {
 
 using nlohmann::json;
-
-bool haveArt() { return std::filesystem::exists(std::string(BM_GENERATED_CONTENT_DIR) + "/art/manifest.json"); }
-
-#define SKIP_WITHOUT_ART() \
-  if (!haveArt()) GTEST_SKIP() << "built art is missing (a build without assets)"
-
-bool found(const json& probe) { return probe.is_object() && probe["found"].get<bool>(); }
-
-// The clips of the n-th `sounds` line.
-std::vector<std::string> sounds(const scenario::Run& run, int n) {
-  std::vector<std::string> out;
-  for (auto& l : run.lines)
-    if (l.contains("sounds") && n-- == 0) {
-      for (auto& s : l["sounds"]) out.push_back(s["clip"].get<std::string>());
-      break;
-    }
-  return out;
-}
-bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
-
-void expectIdle(const json& flags) {
-  ASSERT_TRUE(flags.is_object());
-  EXPECT_FALSE(flags["dragLock"].get<bool>()) << flags.dump();
-  EXPECT_FALSE(flags["cameraLock"].get<bool>()) << flags.dump();
-  EXPECT_TRUE(flags["selectedItem"].is_null()) << flags.dump();
-}
+using scenario::found;
+using scenario::sounds;
+using scenario::has;
+using scenario::expectIdle;
 
 TEST(ActivitiesScenario, GrapesBecomePurpleJuiceThatFillsAGlass) {
   SKIP_WITHOUT_ART();
