@@ -11,6 +11,20 @@
 #include "game/activities/ObjectGenerator.h"
 #include "game/activities/StateChangerObject.h"
 #include "game/activities/SwitcherObject.h"
+#include "game/activities/JucierMachine.h"
+#include "game/activities/CollisionForJuiceMachine.h"
+#include "game/activities/FillingGlass.h"
+#include "game/activities/MudDigging.h"
+#include "game/activities/ShovalCollision.h"
+#include "game/activities/SeedBag.h"
+#include "game/activities/WaterCan.h"
+#include "game/activities/CollisionForWater.h"
+#include "game/activities/WaterCanFill.h"
+#include "game/activities/ForBaking.h"
+#include "game/activities/ForFireArea.h"
+#include "game/activities/ForBublleMachine.h"
+#include "game/activities/ForPaperCollision.h"
+#include "game/activities/HingeMachinesObjects.h"
 #include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/props/BatsWindow.h"
@@ -169,6 +183,21 @@ void registerGameTypes() {
   // Adverts and consent.
   r.add<MobAdsNetwork>("MobAdsNetwork");
   r.add<ConcentAndPolicy>("ConcentAndPolicy");
+  // The juice machine, the garden and the small appliances.
+  r.add<JucierMachine>("JucierMachine");
+  r.add<CollisionForJuiceMachine>("CollisionForJuiceMachine");
+  r.add<FillingGlass>("FillingGlass");
+  r.add<MudDigging>("MudDigging");
+  r.add<ShovalCollision>("ShovalCollision");
+  r.add<SeedBag>("SeedBag");
+  r.add<WaterCan>("WaterCan");
+  r.add<CollisionForWater>("CollisionForWater");
+  r.add<WaterCanFill>("WaterCanFill");
+  r.add<ForBaking>("ForBaking");
+  r.add<ForFireArea>("ForFireArea");
+  r.add<ForBublleMachine>("ForBublleMachine");
+  r.add<ForPaperCollision>("ForPaperCollision");
+  r.add<HingeMachinesObjects>("HingeMachinesObjects");
 }
 
 }  // namespace game

@@ -9,11 +9,8 @@
 namespace {
 
 using nlohmann::json;
-
-bool haveArt() { return std::filesystem::exists(std::string(BM_GENERATED_CONTENT_DIR) + "/art/manifest.json"); }
-
-#define SKIP_WITHOUT_ART() \
-  if (!haveArt()) GTEST_SKIP() << "built art is missing (a build without assets)"
+using scenario::found;
+using scenario::expectIdle;
 
 void expectAt(const json& probe, float x, float y, float tol = 0.01f) {
   ASSERT_TRUE(probe.is_object()) << "no probe line";
@@ -22,19 +19,10 @@ void expectAt(const json& probe, float x, float y, float tol = 0.01f) {
   EXPECT_NEAR(probe["position"][1].get<float>(), y, tol) << probe.dump();
 }
 
-bool found(const json& probe) { return probe.is_object() && probe["found"].get<bool>(); }
-
 int lowestOrder(const json& probe) {
   int lo = INT32_MAX;
   for (auto& s : probe["sprites"]) lo = std::min(lo, s["order"].get<int>());
   return lo;
-}
-
-void expectIdle(const json& flags) {
-  ASSERT_TRUE(flags.is_object());
-  EXPECT_FALSE(flags["dragLock"].get<bool>()) << flags.dump();
-  EXPECT_FALSE(flags["cameraLock"].get<bool>()) << flags.dump();
-  EXPECT_TRUE(flags["selectedItem"].is_null()) << flags.dump();
 }
 
 TEST(BedRoomScenario, ItemDroppedOverAShelfSnapsToTheNearestFreePoint) {

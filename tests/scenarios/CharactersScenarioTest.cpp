@@ -10,20 +10,11 @@
 namespace {
 
 using nlohmann::json;
-
-bool haveArt() { return std::filesystem::exists(std::string(BM_GENERATED_CONTENT_DIR) + "/art/manifest.json"); }
-
-void expectIdle(const json& flags) {
-  ASSERT_TRUE(flags.is_object());
-  EXPECT_FALSE(flags["dragLock"].get<bool>()) << flags.dump();
-  EXPECT_FALSE(flags["cameraLock"].get<bool>()) << flags.dump();
-  EXPECT_TRUE(flags["selectedItem"].is_null()) << flags.dump();
-}
-
-bool found(const json& probe) { return probe.is_object() && probe["found"].get<bool>(); }
+using scenario::found;
+using scenario::expectIdle;
 
 TEST(CharactersScenario, OutOfThePanelToBedAndFloorDressedAndBackWithTheCupGoingHome) {
-  if (!haveArt()) GTEST_SKIP() << "built art is missing (a build without assets)";
+  SKIP_WITHOUT_ART();
   auto run = scenario::play("BedRoomScene", 650, "characters.script");
   ASSERT_EQ(run.exitCode, 0) << run.log;
 
@@ -71,7 +62,7 @@ TEST(CharactersScenario, OutOfThePanelToBedAndFloorDressedAndBackWithTheCupGoing
 }
 
 TEST(CharactersScenario, ATapOnTheBalloonMomoHoldsHandsItToTheFinger) {
-  if (!haveArt()) GTEST_SKIP() << "built art is missing (a build without assets)";
+  SKIP_WITHOUT_ART();
   auto run = scenario::play("BedRoomScene", 250, "balloon.script");
   ASSERT_EQ(run.exitCode, 0) << run.log;
   const json held = run.probe("Balloon");
@@ -88,7 +79,7 @@ TEST(CharactersScenario, ATapOnTheBalloonMomoHoldsHandsItToTheFinger) {
 }
 
 TEST(CharactersScenario, TheTeaTrayHandsItsTeapotAndCupToTwoHandsAndGathersThemBack) {
-  if (!haveArt()) GTEST_SKIP() << "built art is missing (a build without assets)";
+  SKIP_WITHOUT_ART();
   auto run = scenario::play("DinningScene", 840, "tea_tray.script");
   ASSERT_EQ(run.exitCode, 0) << run.log;
   auto handed = [](const json& p) { return p["fields"]["HandlingTwoItems.isHanded"].get<bool>(); };

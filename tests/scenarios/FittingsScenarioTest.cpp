@@ -9,20 +9,8 @@
 namespace {
 
 using nlohmann::json;
-
-bool haveArt() { return std::filesystem::exists(std::string(BM_GENERATED_CONTENT_DIR) + "/art/manifest.json"); }
-
-#define SKIP_WITHOUT_ART() \
-  if (!haveArt()) GTEST_SKIP() << "built art is missing (a build without assets)"
-
-bool found(const json& probe) { return probe.is_object() && probe["found"].get<bool>(); }
-
-void expectIdle(const json& flags) {
-  ASSERT_TRUE(flags.is_object());
-  EXPECT_FALSE(flags["dragLock"].get<bool>()) << flags.dump();
-  EXPECT_FALSE(flags["cameraLock"].get<bool>()) << flags.dump();
-  EXPECT_TRUE(flags["selectedItem"].is_null()) << flags.dump();
-}
+using scenario::found;
+using scenario::expectIdle;
 
 // Three drags along the floor take the camera to the room's left end, or its right end.
 const char* kPanLeft =

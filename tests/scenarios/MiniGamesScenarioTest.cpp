@@ -12,11 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-bool haveArt() { return std::filesystem::exists(std::string(BM_GENERATED_CONTENT_DIR) + "/art/manifest.json"); }
-
-#define SKIP_WITHOUT_ART() \
-  if (!haveArt()) GTEST_SKIP() << "built art is missing (a build without assets)"
-
 bool activeAt(const scenario::Run& run, const std::string& path) {
   const json p = run.lastProbe(path);
   return p.is_object() && p["found"].get<bool>() && p["activeSelf"].get<bool>();

@@ -313,17 +313,26 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
     return best;
   }
 
-  // True when an item let go at p falls straight onto the floor: no area at p or below it,
-  // and a ground strip below (a little to each side too, so rounding cannot matter).
+  // True when an item let go at p falls straight onto the floor: no area that takes it at p
+  // or below it, and a ground strip below (a little to each side too, so rounding cannot
+  // matter). Places meant for others (a character's seat) do not stop its fall.
   static bool airOverFloorAt(Vec2 p, const SceneObject* item) {
     auto mine = [item](const bm::Collider* c) { return c->object() == item || item->isAncestorOf(c->object()); };
+    auto* it = item->getComponent<Interactable>();
+    auto takesIt = [it](const bm::Collider* c) {
+      if (!c->getComponent<PlacingObjectData>()) return false;
+      if (!it) return true;
+      for (auto& a : it->arrayOfAreasToCollideWith)
+        if (a && a->object() == c->object()) return true;
+      return false;
+    };
     for (bm::Collider* c : bm::physics().overlapCircleAll(p, 0.3f))
-      if (!mine(c) && (c->getComponent<PlacingObjectData>() || c->object()->compareTag("Ground"))) return false;
+      if (!mine(c) && (takesIt(c) || c->object()->compareTag("Ground"))) return false;
     for (float dx : {-0.15f, 0.0f, 0.15f}) {
       bool ground = false;
       for (const bm::RaycastHit& h : bm::physics().raycastAll({p.x + dx, p.y}, {0, -1})) {
         if (mine(h.collider)) continue;
-        if (h.collider->getComponent<PlacingObjectData>()) return false;
+        if (takesIt(h.collider)) return false;
         if (h.collider->object()->compareTag("Ground")) ground = true;
       }
       if (!ground) return false;
@@ -486,6 +495,10 @@ TEST_P(RoomTour, EveryItemGoesToEveryPlaceThatTakesIt) {
     auto* I = item->getComponent<Interactable>();
     auto& P = *areaObj->getComponent<PlacingObjectData>();
     const std::string where = item->name() + " -> " + areaPath;
+    // A place that is shut when the room starts (inside a closed lid or door, a step of the
+    // garden not reached yet) takes nothing until the room's own play opens it, and a tool
+    // let go in a patch of soil goes to work and moves on: the activity scenarios play those.
+    if (!areaObj->getComponent<bm::Collider>()->enabled() || areaObj->root()->compareTag("MudArea")) continue;
 
     const Home home = homeOf(item);
     const bool bin = P.isTouchedObjectReset;

@@ -1,6 +1,9 @@
 // The scenario harness: a fresh engine per run, the real content, silent audio.
 #include "ScenarioRunner.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,6 +65,31 @@ Run play(const std::string& scene, long frames, const std::string& scriptFile, c
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) run.lines.push_back(nlohmann::json::parse(line));
   return run;
+}
+
+bool haveArt() { return std::filesystem::exists(std::string(BM_GENERATED_CONTENT_DIR) + "/art/manifest.json"); }
+
+bool found(const nlohmann::json& probe) { return probe.is_object() && probe["found"].get<bool>(); }
+
+std::vector<std::string> sounds(const Run& run, int n) {
+  std::vector<std::string> out;
+  for (auto& l : run.lines)
+    if (l.contains("sounds") && n-- == 0) {
+      for (auto& s : l["sounds"]) out.push_back(s["clip"].get<std::string>());
+      break;
+    }
+  return out;
+}
+
+bool has(const std::vector<std::string>& clips, const std::string& clip) {
+  return std::find(clips.begin(), clips.end(), clip) != clips.end();
+}
+
+void expectIdle(const nlohmann::json& flags) {
+  ASSERT_TRUE(flags.is_object());
+  EXPECT_FALSE(flags["dragLock"].get<bool>()) << flags.dump();
+  EXPECT_FALSE(flags["cameraLock"].get<bool>()) << flags.dump();
+  EXPECT_TRUE(flags["selectedItem"].is_null()) << flags.dump();
 }
 
 }  // namespace scenario

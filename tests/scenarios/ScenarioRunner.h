@@ -16,6 +16,21 @@ struct Run {
   nlohmann::json flags(int n = 0) const;
 };
 
+// True when the build made the art (a build without assets skips the scenarios that need it).
+bool haveArt();
+#define SKIP_WITHOUT_ART() \
+  if (!scenario::haveArt()) GTEST_SKIP() << "built art is missing (a build without assets)"
+
+// True when a probe line found its object.
+bool found(const nlohmann::json& probe);
+
+// The clips of the n-th `sounds` line (0 = first), and whether a list holds a clip.
+std::vector<std::string> sounds(const Run& run, int n);
+bool has(const std::vector<std::string>& clips, const std::string& clip);
+
+// A flags line of a room at rest: no drag or camera lock held, nothing in the hand.
+void expectIdle(const nlohmann::json& flags);
+
 // Runs `frames` frames of `scene` with the script in tests/scenarios/<scriptFile>, or with
 // `scriptText` when scriptFile is empty.
 Run play(const std::string& scene, long frames, const std::string& scriptFile, const std::string& scriptText = "");
