@@ -87,6 +87,8 @@ MediaLibrariesOpened mediaLibrariesOpened() {
   return {open(gImage.soname), open(gMixer.soname), open(gTtf.soname)};
 }
 
+bool mediaOpensOnDemand() { return true; }
+
 }  // namespace bm
 
 using bm::closeIfOwned;
@@ -200,6 +202,7 @@ extern "C" SDL_Surface* TTF_RenderUTF8_Blended(TTF_Font* font, const char* text,
 
 namespace bm {
 MediaLibrariesOpened mediaLibrariesOpened() { return {true, true, true}; }  // linked with the program
+bool mediaOpensOnDemand() { return false; }
 }  // namespace bm
 
 #endif  // BM_MEDIA_ON_DEMAND

@@ -9,5 +9,7 @@ struct MediaLibrariesOpened {
   bool pictures = false, sound = false, text = false;
 };
 MediaLibrariesOpened mediaLibrariesOpened();
+// True where they are opened when first used; false where they are linked (always open).
+bool mediaOpensOnDemand();
 
 }  // namespace bm

@@ -287,6 +287,7 @@ TEST_F(RunnerTest, AScreenshotPastTheLastFrameIsRefused) {
 // A run without a window or a sound device must not pay for SDL's picture, sound and font
 // libraries and the dozens more they bring: they open when first used.
 TEST_F(RunnerTest, AHeadlessRoomRunsWithoutThePictureSoundAndFontLibraries) {
+  if (!bm::mediaOpensOnDemand()) GTEST_SKIP() << "this build links them with the program";
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a new process: tests before this one opened them
   EXPECT_EXIT(
       {
