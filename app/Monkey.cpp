@@ -51,6 +51,10 @@ class Monkey {
     const auto start = std::chrono::steady_clock::now();
     const std::string replay = (std::filesystem::path(o_.failureDir) / ("monkey-" + std::to_string(o_.seed) + ".input")).string();
     crash::begin(o_.seed, "monkey");
+    // The folder for the replay file is made here, so a run given a new folder can still
+    // hand back what it needs to replay a failure.
+    std::error_code ec;
+    if (!o_.failureDir.empty()) std::filesystem::create_directories(o_.failureDir, ec);
     if (!loadScene(0, -1)) return finish(start, replay);
     input().startRecording(replay);
     input().recordSceneChange(o_.scenes[0]);

@@ -376,9 +376,11 @@ void Interactable::seatInArea(PlacingObjectData& P, bool below) {
     ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), kDefaultLayer);
     seatMyAreas();
     bm::Ref<Interactable> self(this);
+    bm::ObjectRef areaRef(P.object());
     const bm::Vec3 to{me.position().x, P.obj().position().y, 0};
-    bm::tweens().move(&me, to, 0.5f).onComplete([self] {
-      if (auto* it = self.get()) it->ChildOfPAO = true;
+    bm::tweens().move(&me, to, 0.5f).onComplete([self, areaRef] {
+      // Only if it is still there: a drop rule run again meanwhile may have moved it on.
+      if (auto* it = self.get(); it && areaRef.get() && it->obj().parent() == areaRef.get()) it->ChildOfPAO = true;
     });
   } else {
     ChildOfPAO = true;
@@ -419,10 +421,13 @@ void Interactable::InteractedWith() {
     DetectNearestGround(false);
     return;
   }
+  // From here on it ends on the floor, out of any area it sat in before (the drop rule is
+  // also run again on things no finger lifted: a shovel done digging, a bag done sowing).
   if (groundHere) {
     bm::logDebug("Ground here2");
     seatMyAreas();
     me.setParent(groundHere->parent());
+    ChildOfPAO = false;
     ChangeMySortingOrderAccordingToWorld();
     ItemMover::stop = false;
     return;
@@ -445,6 +450,7 @@ void Interactable::InteractedWith() {
     return;
   }
   me.setParent(groundBelow->parent());
+  ChildOfPAO = false;
   DetectNearestGround(false);
   bm::logDebug("Ground here4");
 }

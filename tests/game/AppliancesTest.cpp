@@ -295,6 +295,7 @@ TEST_F(GardenTest, TheShovelDigsAFreshBedButAnAlreadyDugOneTakesNothing) {
     EXPECT_FALSE(cover->getComponent<bm::Collider>()->enabled());
     EXPECT_TRUE(shovel->isAllowToDrag);
     EXPECT_FALSE(shovel->obj().root()->compareTag("MudArea")) << "the shovel is put down beside the patch, not in it";
+    EXPECT_FALSE(shovel->ChildOfPAO) << "on the floor, it no longer counts as sitting in the patch";
     EXPECT_FALSE(ItemMover::stop);
     if (!alreadyDug) {
       EXPECT_TRUE(patch->child(3)->activeSelf()) << "the hole shows";

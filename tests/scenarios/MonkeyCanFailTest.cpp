@@ -270,14 +270,17 @@ INSTANTIATE_TEST_SUITE_P(Rooms, MonkeyCanFailTest, ::testing::ValuesIn(kCases),
 
 // The monkey's input file plays the failing session again: the same scene, the same
 // touches at the same frames, and the replay finds the same broken rule and says so
-// with its exit code.
+// with its exit code. The failure folder need not exist beforehand.
 TEST_F(MonkeyCanFailTest, AFailureReplaysToTheSameFailure) {
   const Case c{"FaultFallsToFarStrip", "fell past"};
   const std::string scene = writeRoom(c);
   start();
   std::ostringstream log;
-  const bm::MonkeyReport r = bm::runMonkey(options(scene), log);
+  bm::MonkeyOptions o = options(scene);
+  o.failureDir = (dir / "failures" / "new").string();
+  const bm::MonkeyReport r = bm::runMonkey(o, log);
   ASSERT_TRUE(r.failed);
+  ASSERT_TRUE(fs::exists(r.replayPath)) << r.replayPath;
   const std::string frameText = r.failure.substr(r.failure.find("frame "), r.failure.find(',', r.failure.find("frame ")) - r.failure.find("frame "));
 
   start();
