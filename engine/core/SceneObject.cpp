@@ -207,6 +207,7 @@ void SceneObject::removeComponent(Component* c) {
   }
   if (c->created_) c->onDestroy();
   c->removed_ = true;
+  ++world_->lifecycleEpoch_;
   for (auto it = components_.begin(); it != components_.end(); ++it)
     if (it->get() == c) {
       world_->removedComponents_.push_back(*it);

@@ -66,6 +66,7 @@ void Physics::add(Collider& c) {
   c.physics_ = this;
   c.registryIndex_ = static_cast<int>(colliders_.size());
   colliders_.push_back(Entry{&c, -1, true, {}, {}, 0, 0});
+  anyMoved_ = true;
   c.markShapeDirty();  // rebuilt (and put in the tree) by the next sync
 }
 
@@ -88,6 +89,7 @@ void Physics::shapeChanged(Collider& c) {
   if (c.physics_ != this) return;
   Entry& e = colliders_[c.registryIndex_];
   e.moved = true;
+  anyMoved_ = true;
   updateProxy(e);
 }
 
@@ -305,12 +307,27 @@ std::vector<RaycastHit> Physics::raycastAll(Vec2 origin, Vec2 dir, float maxDist
 
 void Physics::step() {
   syncAll();
+  // A quiet step (nothing moved, no pair came or went, nobody's listening changed since the
+  // last step left its stays standing) has exactly the last step's stays and nothing else:
+  // a room at rest skips the walk over its touching pairs.
+  const uint64_t lifecycle = Engine::get().world().lifecycleEpoch();
+  if (staysStand_ && !anyMoved_ && pairsVersion_ == listedVersion_ && lifecycle == staysLifecycle_) {
+    const uint64_t listedAt = listedVersion_;
+    std::vector<ContactEvent> stays;
+    stays.swap(stays_);
+    for (auto& ev : stays) deliver(ev);
+    stays_.swap(stays);
+    staysStand_ = pairsVersion_ == listedAt && listedVersion_ == listedAt &&
+                  Engine::get().world().lifecycleEpoch() == staysLifecycle_;
+    return;
+  }
   // The kept lists, so a step allocates nothing once they have grown (a handler that steps
   // again, which it should not, would start lists of its own).
   std::vector<ContactEvent> exits, enters, stays;
   exits.swap(exits_);
   enters.swap(enters_);
   stays.swap(stays_);
+  stays.clear();  // the last step's, kept while they stood
   auto exitOf = [](const PairKey& key, const PairState& st) {
     return ContactEvent{EventKind::Exit, st.trigger, key, st.a, st.b, st.a->weakSelf(), st.b->weakSelf()};
   };
@@ -319,12 +336,12 @@ void Physics::step() {
   };
   auto moved = [this](const Collider* c) { return c->physics_ == this && colliders_[c->registryIndex_].moved; };
 
-  // Whether anyone on this collider's object answers stays, looked up once a step.
-  ++stepCount_;
-  auto heard = [this](const Collider* c, bool trigger) {
+  // Whether anyone on this collider's object answers stays, looked up again only after
+  // components came, went or were switched.
+  auto heard = [this, lifecycle](const Collider* c, bool trigger) {
     Entry& e = colliders_[c->registryIndex_];
-    if (e.heardStep != stepCount_) {
-      e.heardStep = stepCount_;
+    if (e.heardEpoch != lifecycle) {
+      e.heardEpoch = lifecycle;
       e.heard = static_cast<uint8_t>((hearsStay(*c, true) ? 1 : 0) | (hearsStay(*c, false) ? 2 : 0));
     }
     return (e.heard & (trigger ? 1 : 2)) != 0;
@@ -378,17 +395,24 @@ void Physics::step() {
     }
   }
   for (auto& e : colliders_) e.moved = false;
+  anyMoved_ = false;
 
   std::sort(enters.begin(), enters.end(), [](const ContactEvent& x, const ContactEvent& y) { return x.key < y.key; });
 
   // Handlers may destroy, disable or add anything: each event re-checks before it goes.
   listedVersion_ = ++pairsVersion_;
+  const uint64_t listedAt = listedVersion_;
   for (auto& ev : exits) deliver(ev);
   for (auto& ev : enters) deliver(ev);
   for (auto& ev : stays) deliver(ev);
+  // The stays stand for the next step when this one brought no new pair (its enters make
+  // stays from the next step on) and the handlers changed no pair and no listener.
+  staysStand_ = enters.empty() && pairsVersion_ == listedAt && listedVersion_ == listedAt &&
+                Engine::get().world().lifecycleEpoch() == lifecycle;
+  staysLifecycle_ = lifecycle;
   exits.clear();
   enters.clear();
-  stays.clear();
+  if (!staysStand_) stays.clear();
   exits_.swap(exits);
   enters_.swap(enters);
   stays_.swap(stays);

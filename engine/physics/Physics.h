@@ -100,7 +100,7 @@ class Physics : public Service {
     // filed; kept both ways. Boxes change only when filed again, so any two shapes that
     // touch are listed here, and a moved collider looks through this list, not the tree.
     std::vector<Collider*> near;
-    uint64_t heardStep = 0;  // the step `heard` was looked up in
+    uint64_t heardEpoch = 0;  // the world's lifecycle epoch `heard` was looked up at
     uint8_t heard = 0;       // 1: someone on its object answers trigger stays, 2: collision stays
   };
   struct PairState {
@@ -152,7 +152,10 @@ class Physics : public Service {
   uint64_t pairsVersion_ = 0;
   uint64_t listedVersion_ = 0;
   uint64_t syncedEpoch_ = 0;
-  uint64_t stepCount_ = 0;
+  // The last step's stays (kept in stays_) are the next step's too while nothing changes.
+  bool staysStand_ = false;
+  uint64_t staysLifecycle_ = 0;
+  bool anyMoved_ = true;  // some entry is marked moved
   bool needScan_ = true;         // a collider arrived or a setter ran
   bool needFieldCheck_ = true;   // once a frame: compare fields written directly, too
   ObjectRef pressed_;
