@@ -152,8 +152,12 @@ void Physics::syncAll() {
   const bool fields = needFieldCheck_;
   needScan_ = needFieldCheck_ = false;
   syncedEpoch_ = epoch;
-  // syncShapes calls back into shapeChanged; it never adds or removes colliders.
-  for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i].collider->syncShapes(fields);
+  // syncShapes calls back into shapeChanged; it never adds or removes colliders. Most have
+  // not changed at all, which the quick look says without a call.
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    const Collider* c = colliders_[i].collider;
+    if (!c->looksAsBuilt()) c->syncShapes(fields);
+  }
 }
 
 // ---- queries ----
