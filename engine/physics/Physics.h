@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,7 +28,6 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
-#include "engine/physics/BlockPool.h"
 
 namespace bm {
 
@@ -69,8 +67,9 @@ class Physics : public Service {
   // The collider a press at this world point lands on (see the pointer order above).
   Collider* topmostAt(Vec2 point, LayerMask mask = Layers::defaultRaycast());
 
-  // Brings every collider in line with its object now (queries do this themselves).
-  void syncAll();
+  // Brings every collider in line with its object now (queries do this themselves). False
+  // when nothing can have changed since the last time, so it looked at none of them.
+  bool syncAll();
   // Runs the contact pass now (Phase::Physics does this every frame while game time runs;
   // with the time scale at 0 contacts wait, presses still work).
   void step();
@@ -91,25 +90,36 @@ class Physics : public Service {
   void requestSync() { needScan_ = true; }  // a field changed through a setter
 
  private:
+  // One registered collider. The contact pass runs over these and the pairs below, not over
+  // the colliders themselves: what it needs of each (its box, whether it moved) is copied
+  // here, side by side, so a crowded room's step reads a few arrays instead of chasing every
+  // collider, its object and its shapes through the heap.
   struct Entry {
     Collider* collider;
+    uint64_t id = 0;    // the collider's creation id
     int proxy = -1;
     bool moved = true;  // changed since the last contact pass
+    bool empty = true;  // no shape (a copy of shapes().empty())
+    bool isBox = false;  // the shape is its box (a copy of shapes().isBox)
+    bool trigger = false;  // isTrigger as of the last look at the collider
+    float box[4] = {0, 0, 0, 0};  // the tight world box: lower x, y, upper x, y
     Vec2 centre;  // of the shape's box when the proxy was last placed
-    // Colliders whose broad-phase boxes overlapped this one's when the later of the two was
-    // filed; kept both ways. Boxes change only when filed again, so any two shapes that
-    // touch are listed here, and a moved collider looks through this list, not the tree.
-    std::vector<Collider*> near;
+    // Entries (indices) whose broad-phase boxes overlapped this one's when the later of the
+    // two was filed; kept both ways. Boxes change only when filed again, so any two shapes
+    // that touch are listed here, and a moved collider looks through this list, not the tree.
+    std::vector<int> near;
     uint64_t heardEpoch = 0;  // the world's lifecycle epoch `heard` was looked up at
     uint8_t heard = 0;       // 1: someone on its object answers trigger stays, 2: collision stays
   };
-  struct PairState {
+  using PairKey = std::pair<uint64_t, uint64_t>;  // creation ids, lower first
+  struct Pair {
+    PairKey key;
     Collider* a;  // valid while the pair is listed: leaving the world removes its pairs
     Collider* b;
+    int ia, ib;   // their entries
     bool trigger;
     bool fresh;  // its enter is not delivered yet (stays start the step after)
   };
-  using PairKey = std::pair<uint64_t, uint64_t>;  // creation ids, lower first
   enum class EventKind { Enter, Stay, Exit };
   struct ContactEvent {
     EventKind kind;
@@ -129,21 +139,24 @@ class Physics : public Service {
   static bool hearsStay(const Collider& c, bool trigger);
 
   static bool queryable(const Collider& c, LayerMask mask);
-  void updateProxy(Entry& e);
-  void fileNear(Entry& e);   // after its box was filed anew: list what it overlaps now
-  void dropNear(Entry& e);   // off every list it is on
+  void updateProxy(int entry);
+  void fileNear(int entry);   // after its box was filed anew: list what it overlaps now
+  void dropNear(int entry);   // off every list it is on
   static bool shapesOverlap(const Collider& a, const Collider& b);
+  static bool entriesOverlap(const Entry& a, const Entry& b);  // shapesOverlap, boxes first
+  Pair* findPair(const PairKey& key);
   bool pairCurrent(const ContactEvent& ev) const;
   void deliver(const ContactEvent& ev);
   void deliverTo(SceneObject* o, Collider& other, const ContactEvent& ev);
   void pointerPass();
-  void removePairsOf(Collider& c);
+  void removePairsOf(Collider& c, int index, int movedFrom);
 
   std::unique_ptr<PhysicsTree> tree_;
   std::vector<Entry> colliders_;  // any order (removal swaps the last in); index kept in Collider
-  BlockPool pairNodes_;  // before touching_: its nodes live here
-  std::map<PairKey, PairState, std::less<PairKey>, PoolAllocator<std::pair<const PairKey, PairState>>> touching_{
-      PoolAllocator<std::pair<const PairKey, PairState>>(&pairNodes_)};
+  std::vector<int> proxyEntry_;   // the entry of each broad-phase proxy (by proxy id)
+  // Pairs touching now, sorted by key (the order contacts are told in).
+  std::vector<Pair> touching_;
+  std::vector<Pair> added_, merged_;  // a step's new pairs, and the room to merge them in
   std::vector<ContactEvent> exits_, enters_, stays_;  // one step's events, kept for their room
   std::deque<Listeners> listeners_;  // a deque: a deeper list never moves a shallower one
   size_t listenerDepth_ = 0;
