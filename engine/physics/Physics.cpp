@@ -414,10 +414,11 @@ void Physics::step() {
   // that go on make this step's stays, but only where someone answers them: most touching
   // things (items resting on a shelf) have nobody who does. New pairs join after this, and
   // their first step is an enter, not a stay. Kept pairs close up in place, in key order.
+  const uint64_t stepNo = ++stepCount_;
   size_t kept = 0;
   for (size_t r = 0; r < touching_.size(); ++r) {
     Pair st = touching_[r];
-    const Entry& ea = colliders_[st.ia];
+    Entry& ea = colliders_[st.ia];
     const Entry& eb = colliders_[st.ib];
     if (ea.moved || eb.moved) {
       const bool still = entriesOverlap(ea, eb);
@@ -434,9 +435,22 @@ void Physics::step() {
     }
     if (!st.fresh && (heard(st.ia, st.trigger) || heard(st.ib, st.trigger)))
       stays.push_back(listed(EventKind::Stay, st));
+    if (ea.pairsStep != stepNo) {
+      ea.pairsStep = stepNo;
+      ea.firstPair = static_cast<int>(kept);
+      ea.pairCount = 0;
+    }
+    ++ea.pairCount;
     touching_[kept++] = st;
   }
   touching_.resize(kept);
+  // Whether the pair of these two entries (a first) touches already.
+  auto touchingNow = [this, stepNo](const Entry& a, const Entry& b) {
+    if (a.pairsStep != stepNo) return false;
+    for (int k = a.firstPair; k < a.firstPair + a.pairCount; ++k)
+      if (touching_[k].key.second == b.id) return true;
+    return false;
+  };
 
   // New pairs: at least one of the two moved (or just arrived). Each is found once: from
   // the one that moved, or from the older of two that both moved.
@@ -449,13 +463,14 @@ void Physics::step() {
       const Entry& o = colliders_[oi];
       // Listed by padded boxes: most of those are not even near.
       if (!boxesOverlap(m.box, o.box)) continue;
-      if (mGoing < 0) mGoing = m.collider->obj().isDestroying() ? 1 : 0;
-      if (mGoing) break;
-      if (o.collider->obj().isDestroying()) continue;
       const bool mFirst = m.id < o.id;
       if (!mFirst && o.moved) continue;
       const PairKey key = mFirst ? PairKey{m.id, o.id} : PairKey{o.id, m.id};
-      if (findPair(key) || !entriesOverlap(m, o)) continue;
+      if ((mFirst ? touchingNow(m, o) : touchingNow(o, m)) || !entriesOverlap(m, o)) continue;
+      // Last, as it reads the objects: the tests above are cheaper and leave few.
+      if (mGoing < 0) mGoing = m.collider->obj().isDestroying() ? 1 : 0;
+      if (mGoing) break;
+      if (o.collider->obj().isDestroying()) continue;
       const int ia = mFirst ? static_cast<int>(i) : oi;
       const int ib = mFirst ? oi : static_cast<int>(i);
       added_.push_back(Pair{key, colliders_[ia].collider, colliders_[ib].collider, ia, ib,

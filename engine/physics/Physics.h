@@ -110,6 +110,11 @@ class Physics : public Service {
     std::vector<int> near;
     uint64_t heardEpoch = 0;  // the world's lifecycle epoch `heard` was looked up at
     uint8_t heard = 0;       // 1: someone on its object answers trigger stays, 2: collision stays
+    // Where this step's touching pairs that it comes first in lie in the pair list (they lie
+    // together, as the list is sorted): a new pair is told from an old one without a search.
+    uint64_t pairsStep = 0;  // the step these were noted in (an older one: it has none)
+    int firstPair = 0;
+    int pairCount = 0;
   };
   using PairKey = std::pair<uint64_t, uint64_t>;  // creation ids, lower first
   struct Pair {
@@ -165,6 +170,7 @@ class Physics : public Service {
   uint64_t pairsVersion_ = 0;
   uint64_t listedVersion_ = 0;
   uint64_t syncedEpoch_ = 0;
+  uint64_t stepCount_ = 0;  // full contact passes so far
   // The last step's stays (kept in stays_) are the next step's too while nothing changes.
   bool staysStand_ = false;
   uint64_t staysLifecycle_ = 0;
