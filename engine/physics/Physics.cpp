@@ -6,6 +6,7 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "engine/camera/Camera.h"
@@ -33,6 +34,24 @@ constexpr float kMaxPredictedStep = 0.5f;
 
 void sortById(std::vector<Collider*>& v) {
   std::sort(v.begin(), v.end(), [](const Collider* a, const Collider* b) { return a->id() < b->id(); });
+}
+
+// A key that orders places along a curve through the room (two-unit squares, bits of x and
+// y interleaved), so places close in the room are mostly close in the order.
+uint32_t placeKey(Vec2 p) {
+  auto cell = [](float v) {
+    const float c = std::floor(v * 0.5f) + 32768.0f;
+    if (!(c > 0)) return 0u;  // NaN too
+    return c > 65535 ? 65535u : static_cast<uint32_t>(c);
+  };
+  auto spread = [](uint32_t v) {
+    v = (v | (v << 8)) & 0x00FF00FFu;
+    v = (v | (v << 4)) & 0x0F0F0F0Fu;
+    v = (v | (v << 2)) & 0x33333333u;
+    v = (v | (v << 1)) & 0x55555555u;
+    return v;
+  };
+  return spread(cell(p.x)) | (spread(cell(p.y)) << 1);
 }
 
 // Calls f(Collider*) for each collider whose fat box in the tree overlaps `box`.
@@ -71,6 +90,7 @@ void Physics::add(Collider& c) {
   e.id = c.id();
   e.trigger = c.isTrigger;
   colliders_.push_back(std::move(e));
+  boxes_.emplace_back();
   anyMoved_ = true;
   c.markShapeDirty();  // rebuilt (and put in the tree) by the next sync
 }
@@ -84,6 +104,7 @@ void Physics::remove(Collider& c) {
   if (i != last) {
     // The last entry takes the freed place: whatever names it by index follows.
     colliders_[i] = std::move(colliders_.back());
+    boxes_[i] = boxes_.back();
     Entry& m = colliders_[i];
     m.collider->registryIndex_ = i;
     if (m.proxy >= 0) proxyEntry_[m.proxy] = i;
@@ -92,6 +113,7 @@ void Physics::remove(Collider& c) {
         if (k == last) k = i;
   }
   colliders_.pop_back();
+  boxes_.pop_back();
   c.physics_ = nullptr;
   c.registryIndex_ = -1;
   removePairsOf(c, i, last);
@@ -116,10 +138,7 @@ void Physics::updateProxy(int i) {
     dropNear(i);
     return;
   }
-  e.box[0] = s.aabb.lowerBound.x;
-  e.box[1] = s.aabb.lowerBound.y;
-  e.box[2] = s.aabb.upperBound.x;
-  e.box[3] = s.aabb.upperBound.y;
+  boxes_[i] = Box{s.aabb.lowerBound.x, s.aabb.lowerBound.y, s.aabb.upperBound.x, s.aabb.upperBound.y};
   const b2Vec2 centre = s.aabb.GetCenter();
   bool filed = true;
   if (e.proxy < 0) {
@@ -138,16 +157,19 @@ void Physics::updateProxy(int i) {
     filed = tree_->tree.MoveProxy(e.proxy, s.aabb, d);
   }
   e.centre = {centre.x, centre.y};
-  if (filed) fileNear(i);
+  if (!filed) return;
+  if (fileLater_) toFile_.emplace_back(placeKey(e.centre), i);
+  else fileNear(i);
 }
 
 void Physics::dropNear(int i) {
   Entry& e = colliders_[i];
   for (int n : e.near) {
     auto& theirs = colliders_[n].near;
+    // The order of a list does not matter: a step sorts what it finds.
     const auto it = std::find(theirs.begin(), theirs.end(), i);
     if (it != theirs.end()) {
-      *it = theirs.back();  // the order of a list does not matter: a step sorts what it finds
+      *it = theirs.back();
       theirs.pop_back();
     }
   }
@@ -186,12 +208,18 @@ bool Physics::syncAll() {
   syncedEpoch_ = epoch;
   // syncShapes calls back into shapeChanged; it never adds or removes colliders. Most have
   // not changed at all, which the quick look says without a call.
+  fileLater_ = true;
   for (size_t i = 0; i < colliders_.size(); ++i) {
     Entry& e = colliders_[i];
     const Collider* c = e.collider;
     if (!c->looksAsBuilt()) c->syncShapes(fields);
     e.trigger = c->isTrigger;
   }
+  fileLater_ = false;
+  // What each one finds does not depend on the order: every box is in its place by now.
+  std::sort(toFile_.begin(), toFile_.end());
+  for (const auto& f : toFile_) fileNear(f.second);
+  toFile_.clear();
   return true;
 }
 
@@ -345,17 +373,20 @@ std::vector<RaycastHit> Physics::raycastAll(Vec2 origin, Vec2 dir, float maxDist
 // ---- contacts ----
 
 namespace {
-// b2TestOverlap on two boxes kept as lower x, y, upper x, y.
-bool boxesOverlap(const float* a, const float* b) {
-  const float d1x = b[0] - a[2], d1y = b[1] - a[3];
-  const float d2x = a[0] - b[2], d2y = a[1] - b[3];
+// b2TestOverlap, on the entries' copies of the boxes.
+template <class B>
+bool boxesOverlap(const B& a, const B& b) {
+  const float d1x = b.lx - a.ux, d1y = b.ly - a.uy;
+  const float d2x = a.lx - b.ux, d2y = a.ly - b.uy;
   return !(d1x > 0.0f || d1y > 0.0f || d2x > 0.0f || d2y > 0.0f);
 }
 bool byKey(const auto& x, const auto& y) { return x.key < y.key; }
 }  // namespace
 
-bool Physics::entriesOverlap(const Entry& a, const Entry& b) {
-  if (a.empty || b.empty || !boxesOverlap(a.box, b.box)) return false;
+bool Physics::entriesOverlap(int ia, int ib) const {
+  const Entry& a = colliders_[ia];
+  const Entry& b = colliders_[ib];
+  if (a.empty || b.empty || !boxesOverlap(boxes_[ia], boxes_[ib])) return false;
   if (a.isBox && b.isBox) return true;  // most items: their boxes say it all
   return shapesOverlap(*a.collider, *b.collider);
 }
@@ -421,7 +452,7 @@ void Physics::step() {
     Entry& ea = colliders_[st.ia];
     const Entry& eb = colliders_[st.ib];
     if (ea.moved || eb.moved) {
-      const bool still = entriesOverlap(ea, eb);
+      const bool still = entriesOverlap(st.ia, st.ib);
       const bool trigger = ea.trigger || eb.trigger;
       // An object being destroyed keeps its contacts until it goes (the exit comes then).
       if ((!still || trigger != st.trigger) && !st.a->obj().isDestroying() && !st.b->obj().isDestroying()) {
@@ -459,14 +490,15 @@ void Physics::step() {
     const Entry& m = colliders_[i];
     if (!m.moved || m.proxy < 0) continue;
     int mGoing = -1;  // whether m's object is being destroyed, once it matters
+    const Box& mBox = boxes_[i];
     for (int oi : m.near) {
-      const Entry& o = colliders_[oi];
       // Listed by padded boxes: most of those are not even near.
-      if (!boxesOverlap(m.box, o.box)) continue;
+      if (!boxesOverlap(mBox, boxes_[oi])) continue;
+      const Entry& o = colliders_[oi];
       const bool mFirst = m.id < o.id;
       if (!mFirst && o.moved) continue;
       const PairKey key = mFirst ? PairKey{m.id, o.id} : PairKey{o.id, m.id};
-      if ((mFirst ? touchingNow(m, o) : touchingNow(o, m)) || !entriesOverlap(m, o)) continue;
+      if ((mFirst ? touchingNow(m, o) : touchingNow(o, m)) || !entriesOverlap(static_cast<int>(i), oi)) continue;
       // Last, as it reads the objects: the tests above are cheaper and leave few.
       if (mGoing < 0) mGoing = m.collider->obj().isDestroying() ? 1 : 0;
       if (mGoing) break;

@@ -90,10 +90,13 @@ class Physics : public Service {
   void requestSync() { needScan_ = true; }  // a field changed through a setter
 
  private:
+  struct Box {  // a tight world box, as b2AABB
+    float lx = 0, ly = 0, ux = 0, uy = 0;
+  };
   // One registered collider. The contact pass runs over these and the pairs below, not over
-  // the colliders themselves: what it needs of each (its box, whether it moved) is copied
-  // here, side by side, so a crowded room's step reads a few arrays instead of chasing every
-  // collider, its object and its shapes through the heap.
+  // the colliders themselves: what it needs of each (whether it moved, its kind of shape; its
+  // box in boxes_) is copied here, side by side, so a crowded room's step reads a few arrays
+  // instead of chasing every collider, its object and its shapes through the heap.
   struct Entry {
     Collider* collider;
     uint64_t id = 0;    // the collider's creation id
@@ -102,14 +105,13 @@ class Physics : public Service {
     bool empty = true;  // no shape (a copy of shapes().empty())
     bool isBox = false;  // the shape is its box (a copy of shapes().isBox)
     bool trigger = false;  // isTrigger as of the last look at the collider
-    float box[4] = {0, 0, 0, 0};  // the tight world box: lower x, y, upper x, y
+    uint8_t heard = 0;     // 1: someone on its object answers trigger stays, 2: collision stays
     Vec2 centre;  // of the shape's box when the proxy was last placed
     // Entries (indices) whose broad-phase boxes overlapped this one's when the later of the
     // two was filed; kept both ways. Boxes change only when filed again, so any two shapes
     // that touch are listed here, and a moved collider looks through this list, not the tree.
     std::vector<int> near;
     uint64_t heardEpoch = 0;  // the world's lifecycle epoch `heard` was looked up at
-    uint8_t heard = 0;       // 1: someone on its object answers trigger stays, 2: collision stays
     // Where this step's touching pairs that it comes first in lie in the pair list (they lie
     // together, as the list is sorted): a new pair is told from an old one without a search.
     uint64_t pairsStep = 0;  // the step these were noted in (an older one: it has none)
@@ -148,7 +150,7 @@ class Physics : public Service {
   void fileNear(int entry);   // after its box was filed anew: list what it overlaps now
   void dropNear(int entry);   // off every list it is on
   static bool shapesOverlap(const Collider& a, const Collider& b);
-  static bool entriesOverlap(const Entry& a, const Entry& b);  // shapesOverlap, boxes first
+  bool entriesOverlap(int a, int b) const;  // shapesOverlap, boxes first
   Pair* findPair(const PairKey& key);
   bool pairCurrent(const ContactEvent& ev) const;
   void deliver(const ContactEvent& ev);
@@ -158,7 +160,13 @@ class Physics : public Service {
 
   std::unique_ptr<PhysicsTree> tree_;
   std::vector<Entry> colliders_;  // any order (removal swaps the last in); index kept in Collider
+  std::vector<Box> boxes_;        // each entry's tight box, beside the others for the step's tests
   std::vector<int> proxyEntry_;   // the entry of each broad-phase proxy (by proxy id)
+  // While syncAll runs, entries filed anew wait here (with a key that keeps neighbours
+  // together) and look for their neighbours after it, in that order: each walk of the tree
+  // then finds much of it where the last one left it, in the cache.
+  bool fileLater_ = false;
+  std::vector<std::pair<uint32_t, int>> toFile_;
   // Pairs touching now, sorted by key (the order contacts are told in).
   std::vector<Pair> touching_;
   std::vector<Pair> added_, merged_;  // a step's new pairs, and the room to merge them in
