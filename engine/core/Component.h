@@ -96,14 +96,18 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void onCollisionStay(Collider&) {}
   virtual void onCollisionExit(Collider&) {}
 
-  // Whether this component's type answers stays (overrides onTriggerStay / onCollisionStay).
-  // A stay goes to every touching pair on every step, so physics tells only those that
-  // answer. makeComponent learns it from the type; a component made any other way is taken
-  // to answer both.
-  bool hearsTriggerStay() const { return stayHooks_ & kTriggerStayHook; }
-  bool hearsCollisionStay() const { return stayHooks_ & kCollisionStayHook; }
-  static constexpr uint8_t kTriggerStayHook = 1, kCollisionStayHook = 2;
-  void setStayHooks(uint8_t hooks) { stayHooks_ = hooks; }  // makeComponent's
+  // Whether this component's type answers stays (overrides onTriggerStay / onCollisionStay)
+  // and the per-frame hooks (onUpdate / onLateUpdate). A stay goes to every touching pair
+  // on every step, and the frame hooks to every behaviour on every frame, so the engine
+  // calls only those that answer. makeComponent learns it from the type; a component made
+  // any other way is taken to answer all of them.
+  bool hearsTriggerStay() const { return hooks_ & kTriggerStayHook; }
+  bool hearsCollisionStay() const { return hooks_ & kCollisionStayHook; }
+  bool hearsUpdate() const { return hooks_ & kUpdateHook; }
+  bool hearsLateUpdate() const { return hooks_ & kLateUpdateHook; }
+  static constexpr uint8_t kTriggerStayHook = 1, kCollisionStayHook = 2, kUpdateHook = 4, kLateUpdateHook = 8;
+  static constexpr uint8_t kAllHooks = kTriggerStayHook | kCollisionStayHook | kUpdateHook | kLateUpdateHook;
+  void setHooks(uint8_t hooks) { hooks_ = hooks; }  // makeComponent's, before it is attached
 
  private:
   friend class SceneObject;
@@ -117,7 +121,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool started_ = false;    // onStart has run
   bool enabledNotified_ = false;  // onEnable delivered and not yet matched by onDisable
   bool queuedCreate_ = false;     // waiting in the world's batch for its onCreate
-  uint8_t stayHooks_ = kTriggerStayHook | kCollisionStayHook;
+  uint8_t hooks_ = kAllHooks;
 };
 
 class Behaviour : public Component {
@@ -134,13 +138,20 @@ inline constexpr bool kDeclaresTriggerStay =
 template <class T>
 inline constexpr bool kDeclaresCollisionStay =
     !requires { requires std::is_same_v<decltype(&T::onCollisionStay), void (Component::*)(Collider&)>; };
+template <class T>
+inline constexpr bool kDeclaresUpdate = !requires { requires std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>; };
+template <class T>
+inline constexpr bool kDeclaresLateUpdate =
+    !requires { requires std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>; };
 
 template <class T, class... A>
 std::shared_ptr<T> makeComponent(A&&... args) {
   auto c = std::make_shared<T>(std::forward<A>(args)...);
-  static_cast<Component&>(*c).setStayHooks(
+  static_cast<Component&>(*c).setHooks(
       static_cast<uint8_t>((kDeclaresTriggerStay<T> ? Component::kTriggerStayHook : 0) |
-                           (kDeclaresCollisionStay<T> ? Component::kCollisionStayHook : 0)));
+                           (kDeclaresCollisionStay<T> ? Component::kCollisionStayHook : 0) |
+                           (kDeclaresUpdate<T> ? Component::kUpdateHook : 0) |
+                           (kDeclaresLateUpdate<T> ? Component::kLateUpdateHook : 0)));
   return c;
 }
 

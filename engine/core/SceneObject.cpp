@@ -1,6 +1,8 @@
 // Scene object transforms, hierarchy and component attachment.
 #include "engine/core/SceneObject.h"
 
+#include <cstring>
+
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -39,15 +41,29 @@ void SceneObject::markTransformDirty() {
   for (auto* c : children_) c->markTransformDirty();
 }
 
+// Writing the value a transform already holds (behaviours that pin a child in place every
+// frame) is no change: the caches that follow transforms (colliders, layouts) stay valid. The
+// comparison is by bits, so a -0 or a NaN written over its look-alike still counts as a write.
+namespace {
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void SceneObject::setLocalPosition(Vec3 p) {
+  if (sameBits(p, localPos_)) return;
   localPos_ = p;
   markTransformDirty();
 }
 void SceneObject::setLocalRotation(Quat q) {
-  localRot_ = q.normalized();
+  const Quat n = q.normalized();
+  if (sameBits(n, localRot_)) return;
+  localRot_ = n;
   markTransformDirty();
 }
 void SceneObject::setLocalScale(Vec3 s) {
+  if (sameBits(s, localScale_)) return;
   localScale_ = s;
   markTransformDirty();
 }
@@ -191,6 +207,7 @@ void SceneObject::removeComponent(Component* c) {
   }
   if (c->created_) c->onDestroy();
   c->removed_ = true;
+  ++world_->lifecycleEpoch_;
   for (auto it = components_.begin(); it != components_.end(); ++it)
     if (it->get() == c) {
       world_->removedComponents_.push_back(*it);

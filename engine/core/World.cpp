@@ -55,12 +55,18 @@ void World::endBatch() {
 }
 
 void World::onAttached(Component* c) {
+  ++lifecycleEpoch_;
   c->id_ = nextComponentId_++;
-  if (c->isBehaviour()) behaviours_.push_back(c);
+  if (c->isBehaviour()) {
+    unstarted_.push_back(c);
+    if (c->hearsUpdate()) updaters_.push_back(c);
+    if (c->hearsLateUpdate()) lateUpdaters_.push_back(c);
+  }
   notifyEnabledState(c);
 }
 
 void World::notifyEnabledState(Component* c) {
+  ++lifecycleEpoch_;
   SceneObject* o = c->object_;
   if (c->removed_ || !o) return;
   if (!o->activeInHierarchy_) {
@@ -92,6 +98,7 @@ void World::notifyEnabledState(Component* c) {
 }
 
 void World::onActiveChanged(SceneObject* o) {
+  ++lifecycleEpoch_;
   // Collect first: handlers may change the hierarchy while we notify.
   std::vector<std::weak_ptr<Component>> comps;
   struct Walk {
@@ -144,27 +151,38 @@ std::vector<SceneObject*> World::roots() const {
 }
 
 void World::startPending() {
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    Component* c = behaviours_[i];
+  // A behaviour waiting for its start (switched off, or on an inactive object) can only
+  // become ready through something that bumps the lifecycle epoch; without that, the look
+  // through them would find what it found last frame.
+  if (unstarted_.empty() || startScanEpoch_ == lifecycleEpoch_) return;
+  startScanEpoch_ = lifecycleEpoch_;  // before: what the starts switch is looked at next frame
+  bool anyStarted = false;
+  // By index: a start may add behaviours, and they start in this pass too.
+  for (size_t i = 0; i < unstarted_.size(); ++i) {
+    Component* c = unstarted_[i];
     if (!c->started_ && !c->removed_ && c->isActiveAndEnabled() && !c->object_->destroying_) {
       c->started_ = true;
+      anyStarted = true;
       c->onStart();
     }
   }
+  if (anyStarted)
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), [](Component* c) { return c->started_; }),
+                     unstarted_.end());
 }
 
 void World::updateBehaviours() {
-  const size_t n = behaviours_.size();  // behaviours added this frame wait for their start
+  const size_t n = updaters_.size();  // behaviours added this frame wait for their start
   for (size_t i = 0; i < n; ++i) {
-    Component* c = behaviours_[i];
+    Component* c = updaters_[i];
     if (c->started_ && c->isActiveAndEnabled()) c->onUpdate();
   }
 }
 
 void World::lateUpdateBehaviours() {
-  const size_t n = behaviours_.size();
+  const size_t n = lateUpdaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = behaviours_[i];
+    Component* c = lateUpdaters_[i];
     if (c->started_ && c->isActiveAndEnabled()) c->onLateUpdate();
   }
 }
@@ -179,6 +197,7 @@ void World::destroyNow(SceneObject* o) {
   };
   std::vector<SceneObject*> subtree;
   Walk::run(o, subtree);
+  ++lifecycleEpoch_;
   for (auto* s : subtree) {
     s->destroying_ = true;
     for (auto& c : s->components_) {
@@ -203,9 +222,8 @@ void World::destroyNow(SceneObject* o) {
 }
 
 void World::compactLists() {
-  behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
-                                   [](Component* c) { return c->removed_; }),
-                    behaviours_.end());
+  for (auto* list : {&unstarted_, &updaters_, &lateUpdaters_})
+    list->erase(std::remove_if(list->begin(), list->end(), [](Component* c) { return c->removed_; }), list->end());
   pendingCreate_.erase(std::remove_if(pendingCreate_.begin(), pendingCreate_.end(),
                                       [](Component* c) { return c->removed_; }),
                        pendingCreate_.end());
@@ -261,7 +279,9 @@ void World::clear() {
     if (!o->parent_ && !o->destroying_) destroy(o.get());
   flushDestroyed();
   objects_.clear();
-  behaviours_.clear();
+  unstarted_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
   pendingCreate_.clear();
 }
 

@@ -60,6 +60,10 @@ class World {
   // Bumped whenever any object's world transform may have changed: lets a cache of world
   // shapes (physics) skip its check when nothing moved at all.
   uint64_t transformEpoch() const { return transformEpoch_; }
+  // Bumped whenever a component arrives or goes, or any component's active-and-enabled state
+  // may have changed (enable switches, objects switched on or off or moved under another):
+  // lets a cache of who answers what (physics' stay listeners) skip its look when nothing did.
+  uint64_t lifecycleEpoch() const { return lifecycleEpoch_; }
 
   // Services that keep things for components (routine frames) drop them in a release hook:
   // it runs at the end of a frame that destroyed objects or removed components (also on
@@ -94,7 +98,12 @@ class World {
   void compactLists();
 
   std::vector<std::shared_ptr<SceneObject>> objects_;
-  std::vector<Component*> behaviours_;  // creation order
+  // Behaviours in creation order: those not started yet, and those that answer each frame
+  // hook (the rest would only be called to do nothing).
+  std::vector<Component*> unstarted_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
+  uint64_t startScanEpoch_ = 0;  // lifecycleEpoch_ when unstarted_ was last looked through
   std::vector<Component*> pendingCreate_;
   std::vector<SceneObject*> pendingDestroy_;
   std::vector<std::shared_ptr<Component>> removedComponents_;
@@ -102,6 +111,7 @@ class World {
   uint64_t nextObjectId_ = 1;
   uint64_t nextComponentId_ = 1;
   uint64_t transformEpoch_ = 1;
+  uint64_t lifecycleEpoch_ = 1;
   int batch_ = 0;
   bool listsDirty_ = false;
   std::vector<std::pair<int, std::function<void()>>> releaseHooks_;

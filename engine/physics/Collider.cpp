@@ -32,6 +32,7 @@ void Collider::setOffset(Vec2 o) {
 
 void Collider::markShapeDirty() const {
   shapes_->transformVersion = 0;
+  quick_.transformVersion = 0;
   shapes_->outline.clear();
   if (physics_) physics_->requestSync();
 }
@@ -71,6 +72,7 @@ bool Collider::syncShapes(bool checkFields) const {
     s.computeBox();
     s.transformVersion = o->transformVersion();
     s.trigger = isTrigger;
+    noteQuickLook();
     if (physics_) physics_->shapeChanged(const_cast<Collider&>(*this));
     return true;
   }
@@ -151,8 +153,19 @@ bool Collider::syncShapes(bool checkFields) const {
   s.transformVersion = o->transformVersion();
   s.trigger = isTrigger;
   noteFieldsBuilt();
+  noteQuickLook();
   if (physics_) physics_->shapeChanged(const_cast<Collider&>(*this));
   return true;
+}
+
+void Collider::noteQuickLook() const {
+  // The fields as they are now are the fields the shape was just built from.
+  quick_.transformVersion = shapes_->transformVersion;
+  quick_.trigger = isTrigger;
+  quick_.offset = offset;
+  quick_.size = {};
+  if (kind_ == Kind::Box) quick_.size = static_cast<const BoxCollider2D*>(this)->size;
+  else if (kind_ == Kind::Circle) quick_.size.x = static_cast<const CircleCollider2D*>(this)->radius;
 }
 
 bool Collider::fieldsAsBuilt() const { return offset == shapes_->builtOffset; }

@@ -47,6 +47,10 @@ class Collider : public Component {
   // true when anything changed. Cheap when nothing did; cheaper still without checkFields
   // (then only the transform, the trigger flag and setter calls are looked at).
   bool syncShapes(bool checkFields = true) const;
+  // The quick look of the physics' once-a-frame pass, without a call: the object has not
+  // moved and the trigger flag, offset and size (or radius) read as at the last build. True
+  // means syncShapes would find nothing to do; false says nothing (it must be asked).
+  inline bool looksAsBuilt() const;
   ColliderShapes& shapes() const { return *shapes_; }
   // Index in the physics registry while registered, else -1.
   int registryIndex() const { return registryIndex_; }
@@ -65,8 +69,22 @@ class Collider : public Component {
   // Marks the shape as changed so the next query rebuilds it.
   void markShapeDirty() const;
 
+  // Which of the kinds below this is, for looksAsBuilt (Other: always asks syncShapes).
+  enum class Kind : uint8_t { Other, Box, Circle };
+  Kind kind_ = Kind::Other;
+
  private:
   friend class Physics;
+  void noteQuickLook() const;
+  // What looksAsBuilt compares against, written after every build: kept here beside the
+  // fields, so the look touches the collider and its object and nothing else.
+  struct QuickLook {
+    uint64_t transformVersion = 0;  // 0: no quick answer (never built, or forced to rebuild)
+    Vec2 offset;
+    Vec2 size;  // the box's size, or the circle's radius in x
+    bool trigger = false;
+  };
+  mutable QuickLook quick_;
   std::unique_ptr<ColliderShapes> shapes_;
   Physics* physics_ = nullptr;  // set while registered
   int registryIndex_ = -1;
@@ -74,6 +92,7 @@ class Collider : public Component {
 
 class BoxCollider2D : public Collider {
  public:
+  BoxCollider2D() { kind_ = Kind::Box; }
   // Full width and height in local units. Left at (0, 0), the box takes the size and offset
   // of its object's sprite when it is created (or when a sprite appears later).
   Vec2 size;
@@ -94,6 +113,7 @@ class BoxCollider2D : public Collider {
 
 class CircleCollider2D : public Collider {
  public:
+  CircleCollider2D() { kind_ = Kind::Circle; }
   // In local units; the world radius uses the larger of the object's x and y scale.
   float radius = 0.5f;
 
@@ -121,5 +141,24 @@ class PolygonCollider2D : public Collider {
   bool fieldsAsBuilt() const override;
   void noteFieldsBuilt() const override;
 };
+
+inline bool Collider::looksAsBuilt() const {
+  const SceneObject* o = object();
+  if (quick_.transformVersion == 0 || !o || o->transformVersion() != quick_.transformVersion ||
+      quick_.trigger != isTrigger || !(quick_.offset == offset))
+    return false;
+  switch (kind_) {
+    case Kind::Box: {
+      const Vec2 size = static_cast<const BoxCollider2D*>(this)->size;
+      // Left unset, the box may yet take a sprite's size: that is syncShapes' to see.
+      return !(size == Vec2{}) && size == quick_.size;
+    }
+    case Kind::Circle:
+      return static_cast<const CircleCollider2D*>(this)->radius == quick_.size.x;
+    case Kind::Other:
+      break;
+  }
+  return false;
+}
 
 }  // namespace bm

@@ -6,6 +6,8 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Fields.h"
@@ -32,6 +34,24 @@ constexpr float kMaxPredictedStep = 0.5f;
 
 void sortById(std::vector<Collider*>& v) {
   std::sort(v.begin(), v.end(), [](const Collider* a, const Collider* b) { return a->id() < b->id(); });
+}
+
+// A key that orders places along a curve through the room (two-unit squares, bits of x and
+// y interleaved), so places close in the room are mostly close in the order.
+uint32_t placeKey(Vec2 p) {
+  auto cell = [](float v) {
+    const float c = std::floor(v * 0.5f) + 32768.0f;
+    if (!(c > 0)) return 0u;  // NaN too
+    return c > 65535 ? 65535u : static_cast<uint32_t>(c);
+  };
+  auto spread = [](uint32_t v) {
+    v = (v | (v << 8)) & 0x00FF00FFu;
+    v = (v | (v << 4)) & 0x0F0F0F0Fu;
+    v = (v | (v << 2)) & 0x33333333u;
+    v = (v | (v << 1)) & 0x55555555u;
+    return v;
+  };
+  return spread(cell(p.x)) | (spread(cell(p.y)) << 1);
 }
 
 // Calls f(Collider*) for each collider whose fat box in the tree overlaps `box`.
@@ -65,44 +85,66 @@ void Physics::add(Collider& c) {
   if (c.physics_ == this) return;
   c.physics_ = this;
   c.registryIndex_ = static_cast<int>(colliders_.size());
-  colliders_.push_back(Entry{&c, -1, true, {}, {}, 0, 0});
+  Entry e;
+  e.collider = &c;
+  e.id = c.id();
+  e.trigger = c.isTrigger;
+  colliders_.push_back(std::move(e));
+  boxes_.emplace_back();
+  anyMoved_ = true;
   c.markShapeDirty();  // rebuilt (and put in the tree) by the next sync
 }
 
 void Physics::remove(Collider& c) {
   if (c.physics_ != this) return;
   const int i = c.registryIndex_;
+  const int last = static_cast<int>(colliders_.size()) - 1;
   if (colliders_[i].proxy >= 0) tree_->tree.DestroyProxy(colliders_[i].proxy);
-  dropNear(colliders_[i]);
-  if (i != static_cast<int>(colliders_.size()) - 1) {
+  dropNear(i);
+  if (i != last) {
+    // The last entry takes the freed place: whatever names it by index follows.
     colliders_[i] = std::move(colliders_.back());
-    colliders_[i].collider->registryIndex_ = i;
+    boxes_[i] = boxes_.back();
+    Entry& m = colliders_[i];
+    m.collider->registryIndex_ = i;
+    if (m.proxy >= 0) proxyEntry_[m.proxy] = i;
+    for (int n : m.near)
+      for (int& k : colliders_[n].near)
+        if (k == last) k = i;
   }
   colliders_.pop_back();
+  boxes_.pop_back();
   c.physics_ = nullptr;
   c.registryIndex_ = -1;
-  removePairsOf(c);
+  removePairsOf(c, i, last);
 }
 
 void Physics::shapeChanged(Collider& c) {
   if (c.physics_ != this) return;
-  Entry& e = colliders_[c.registryIndex_];
-  e.moved = true;
-  updateProxy(e);
+  colliders_[c.registryIndex_].moved = true;
+  anyMoved_ = true;
+  updateProxy(c.registryIndex_);
 }
 
-void Physics::updateProxy(Entry& e) {
+void Physics::updateProxy(int i) {
+  Entry& e = colliders_[i];
   const ColliderShapes& s = e.collider->shapes();
+  e.empty = s.empty();
+  e.isBox = s.isBox;
+  e.trigger = e.collider->isTrigger;
   if (s.empty()) {
     if (e.proxy >= 0) tree_->tree.DestroyProxy(e.proxy);
     e.proxy = -1;
-    dropNear(e);
+    dropNear(i);
     return;
   }
+  boxes_[i] = Box{s.aabb.lowerBound.x, s.aabb.lowerBound.y, s.aabb.upperBound.x, s.aabb.upperBound.y};
   const b2Vec2 centre = s.aabb.GetCenter();
   bool filed = true;
   if (e.proxy < 0) {
     e.proxy = tree_->tree.CreateProxy(s.aabb, e.collider);
+    if (proxyEntry_.size() <= static_cast<size_t>(e.proxy)) proxyEntry_.resize(static_cast<size_t>(e.proxy) + 1, -1);
+    proxyEntry_[e.proxy] = i;
   } else {
     // The tree stretches the box ahead by a multiple of the displacement, so it must be the
     // shape's real move since the last update. Measured from the stretched box's centre
@@ -115,26 +157,40 @@ void Physics::updateProxy(Entry& e) {
     filed = tree_->tree.MoveProxy(e.proxy, s.aabb, d);
   }
   e.centre = {centre.x, centre.y};
-  if (filed) fileNear(e);
+  if (!filed) return;
+  if (fileLater_) toFile_.emplace_back(placeKey(e.centre), i);
+  else fileNear(i);
 }
 
-void Physics::dropNear(Entry& e) {
-  for (Collider* o : e.near) {
-    auto& theirs = colliders_[o->registryIndex_].near;
-    const auto it = std::find(theirs.begin(), theirs.end(), e.collider);
-    if (it != theirs.end()) theirs.erase(it);
+void Physics::dropNear(int i) {
+  Entry& e = colliders_[i];
+  for (int n : e.near) {
+    auto& theirs = colliders_[n].near;
+    // The order of a list does not matter: a step sorts what it finds.
+    const auto it = std::find(theirs.begin(), theirs.end(), i);
+    if (it != theirs.end()) {
+      *it = theirs.back();
+      theirs.pop_back();
+    }
   }
   e.near.clear();
 }
 
-void Physics::fileNear(Entry& e) {
-  dropNear(e);
-  Collider* self = e.collider;
-  queryTree(tree_->tree, tree_->tree.GetFatAABB(e.proxy), [&](Collider* o) {
-    if (o == self) return;
-    e.near.push_back(o);
-    colliders_[o->registryIndex_].near.push_back(self);
-  });
+void Physics::fileNear(int i) {
+  dropNear(i);
+  struct Callback {
+    Physics* self;
+    int i;
+    bool QueryCallback(int32 proxy) {
+      const int o = self->proxyEntry_[proxy];
+      if (o != i) {
+        self->colliders_[i].near.push_back(o);
+        self->colliders_[o].near.push_back(i);
+      }
+      return true;
+    }
+  } cb{this, i};
+  tree_->tree.Query(&cb, tree_->tree.GetFatAABB(colliders_[i].proxy));
 }
 
 Bounds Physics::broadPhaseBounds(const Collider& c) const {
@@ -144,14 +200,27 @@ Bounds Physics::broadPhaseBounds(const Collider& c) const {
   return Bounds{Vec3(mid.x, mid.y, c.shapes().z), Vec3(ext.x, ext.y, 0)};
 }
 
-void Physics::syncAll() {
+bool Physics::syncAll() {
   const uint64_t epoch = Engine::get().world().transformEpoch();
-  if (!needScan_ && !needFieldCheck_ && epoch == syncedEpoch_) return;
+  if (!needScan_ && !needFieldCheck_ && epoch == syncedEpoch_) return false;
   const bool fields = needFieldCheck_;
   needScan_ = needFieldCheck_ = false;
   syncedEpoch_ = epoch;
-  // syncShapes calls back into shapeChanged; it never adds or removes colliders.
-  for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i].collider->syncShapes(fields);
+  // syncShapes calls back into shapeChanged; it never adds or removes colliders. Most have
+  // not changed at all, which the quick look says without a call.
+  fileLater_ = true;
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Entry& e = colliders_[i];
+    const Collider* c = e.collider;
+    if (!c->looksAsBuilt()) c->syncShapes(fields);
+    e.trigger = c->isTrigger;
+  }
+  fileLater_ = false;
+  // What each one finds does not depend on the order: every box is in its place by now.
+  std::sort(toFile_.begin(), toFile_.end());
+  for (const auto& f : toFile_) fileNear(f.second);
+  toFile_.clear();
+  return true;
 }
 
 // ---- queries ----
@@ -303,29 +372,71 @@ std::vector<RaycastHit> Physics::raycastAll(Vec2 origin, Vec2 dir, float maxDist
 
 // ---- contacts ----
 
+namespace {
+// b2TestOverlap, on the entries' copies of the boxes.
+template <class B>
+bool boxesOverlap(const B& a, const B& b) {
+  const float d1x = b.lx - a.ux, d1y = b.ly - a.uy;
+  const float d2x = a.lx - b.ux, d2y = a.ly - b.uy;
+  return !(d1x > 0.0f || d1y > 0.0f || d2x > 0.0f || d2y > 0.0f);
+}
+bool byKey(const auto& x, const auto& y) { return x.key < y.key; }
+}  // namespace
+
+bool Physics::entriesOverlap(int ia, int ib) const {
+  const Entry& a = colliders_[ia];
+  const Entry& b = colliders_[ib];
+  if (a.empty || b.empty || !boxesOverlap(boxes_[ia], boxes_[ib])) return false;
+  if (a.isBox && b.isBox) return true;  // most items: their boxes say it all
+  return shapesOverlap(*a.collider, *b.collider);
+}
+
+Physics::Pair* Physics::findPair(const PairKey& key) {
+  auto it = std::lower_bound(touching_.begin(), touching_.end(), key,
+                             [](const Pair& p, const PairKey& k) { return p.key < k; });
+  return it != touching_.end() && it->key == key ? &*it : nullptr;
+}
+
 void Physics::step() {
-  syncAll();
+  const bool looked = syncAll();
+  // Moved since a look that came before a field was written directly: the contact pass
+  // reads the trigger flag as it is now.
+  if (!looked && anyMoved_)
+    for (auto& e : colliders_)
+      if (e.moved) e.trigger = e.collider->isTrigger;
+  // A quiet step (nothing moved, no pair came or went, nobody's listening changed since the
+  // last step left its stays standing) has exactly the last step's stays and nothing else:
+  // a room at rest skips the walk over its touching pairs.
+  const uint64_t lifecycle = Engine::get().world().lifecycleEpoch();
+  if (staysStand_ && !anyMoved_ && pairsVersion_ == listedVersion_ && lifecycle == staysLifecycle_) {
+    const uint64_t listedAt = listedVersion_;
+    std::vector<ContactEvent> stays;
+    stays.swap(stays_);
+    for (auto& ev : stays) deliver(ev);
+    stays_.swap(stays);
+    staysStand_ = pairsVersion_ == listedAt && listedVersion_ == listedAt &&
+                  Engine::get().world().lifecycleEpoch() == staysLifecycle_;
+    return;
+  }
   // The kept lists, so a step allocates nothing once they have grown (a handler that steps
   // again, which it should not, would start lists of its own).
   std::vector<ContactEvent> exits, enters, stays;
   exits.swap(exits_);
   enters.swap(enters_);
   stays.swap(stays_);
-  auto exitOf = [](const PairKey& key, const PairState& st) {
-    return ContactEvent{EventKind::Exit, st.trigger, key, st.a, st.b, st.a->weakSelf(), st.b->weakSelf()};
+  stays.clear();  // the last step's, kept while they stood
+  auto exitOf = [](const Pair& st) {
+    return ContactEvent{EventKind::Exit, st.trigger, st.key, st.a, st.b, st.a->weakSelf(), st.b->weakSelf()};
   };
-  auto listed = [](EventKind k, const PairKey& key, const PairState& st) {
-    return ContactEvent{k, st.trigger, key, st.a, st.b, {}, {}};
-  };
-  auto moved = [this](const Collider* c) { return c->physics_ == this && colliders_[c->registryIndex_].moved; };
+  auto listed = [](EventKind k, const Pair& st) { return ContactEvent{k, st.trigger, st.key, st.a, st.b, {}, {}}; };
 
-  // Whether anyone on this collider's object answers stays, looked up once a step.
-  ++stepCount_;
-  auto heard = [this](const Collider* c, bool trigger) {
-    Entry& e = colliders_[c->registryIndex_];
-    if (e.heardStep != stepCount_) {
-      e.heardStep = stepCount_;
-      e.heard = static_cast<uint8_t>((hearsStay(*c, true) ? 1 : 0) | (hearsStay(*c, false) ? 2 : 0));
+  // Whether anyone on this collider's object answers stays, looked up again only after
+  // components came, went or were switched.
+  auto heard = [this, lifecycle](int i, bool trigger) {
+    Entry& e = colliders_[i];
+    if (e.heardEpoch != lifecycle) {
+      e.heardEpoch = lifecycle;
+      e.heard = static_cast<uint8_t>((hearsStay(*e.collider, true) ? 1 : 0) | (hearsStay(*e.collider, false) ? 2 : 0));
     }
     return (e.heard & (trigger ? 1 : 2)) != 0;
   };
@@ -333,62 +444,98 @@ void Physics::step() {
   // Pairs already touching: only a move (or a field change) of either can end them. Those
   // that go on make this step's stays, but only where someone answers them: most touching
   // things (items resting on a shelf) have nobody who does. New pairs join after this, and
-  // their first step is an enter, not a stay.
-  for (auto it = touching_.begin(); it != touching_.end();) {
-    PairState& st = it->second;
-    // An object being destroyed keeps its contacts until it goes (the exit comes then).
-    if ((moved(st.a) || moved(st.b)) && !st.a->obj().isDestroying() && !st.b->obj().isDestroying()) {
-      const bool still = shapesOverlap(*st.a, *st.b);
-      const bool trigger = st.a->isTrigger || st.b->isTrigger;
-      if (!still || trigger != st.trigger) exits.push_back(exitOf(it->first, st));
-      if (!still) {
-        it = touching_.erase(it);
-        continue;
-      }
-      if (trigger != st.trigger) {  // became or stopped being a trigger: a new kind of contact
+  // their first step is an enter, not a stay. Kept pairs close up in place, in key order.
+  const uint64_t stepNo = ++stepCount_;
+  size_t kept = 0;
+  for (size_t r = 0; r < touching_.size(); ++r) {
+    Pair st = touching_[r];
+    Entry& ea = colliders_[st.ia];
+    const Entry& eb = colliders_[st.ib];
+    if (ea.moved || eb.moved) {
+      const bool still = entriesOverlap(st.ia, st.ib);
+      const bool trigger = ea.trigger || eb.trigger;
+      // An object being destroyed keeps its contacts until it goes (the exit comes then).
+      if ((!still || trigger != st.trigger) && !st.a->obj().isDestroying() && !st.b->obj().isDestroying()) {
+        exits.push_back(exitOf(st));
+        if (!still) continue;
+        // Became or stopped being a trigger: a new kind of contact.
         st.trigger = trigger;
         st.fresh = true;
-        enters.push_back(listed(EventKind::Enter, it->first, st));
+        enters.push_back(listed(EventKind::Enter, st));
       }
     }
-    if (!st.fresh && (heard(st.a, st.trigger) || heard(st.b, st.trigger)))
-      stays.push_back(listed(EventKind::Stay, it->first, st));
-    ++it;
+    if (!st.fresh && (heard(st.ia, st.trigger) || heard(st.ib, st.trigger)))
+      stays.push_back(listed(EventKind::Stay, st));
+    if (ea.pairsStep != stepNo) {
+      ea.pairsStep = stepNo;
+      ea.firstPair = static_cast<int>(kept);
+      ea.pairCount = 0;
+    }
+    ++ea.pairCount;
+    touching_[kept++] = st;
   }
+  touching_.resize(kept);
+  // Whether the pair of these two entries (a first) touches already.
+  auto touchingNow = [this, stepNo](const Entry& a, const Entry& b) {
+    if (a.pairsStep != stepNo) return false;
+    for (int k = a.firstPair; k < a.firstPair + a.pairCount; ++k)
+      if (touching_[k].key.second == b.id) return true;
+    return false;
+  };
 
-  // New pairs: at least one of the two moved (or just arrived).
-  for (auto& e : colliders_) {
-    if (!e.moved || e.proxy < 0 || e.collider->obj().isDestroying()) continue;
-    Collider* m = e.collider;
-    const b2AABB& box = m->shapes().aabb;
-    for (Collider* o : e.near) {
-      if (o->obj().isDestroying()) continue;
-      // Listed by padded boxes: most of those are not even near. When both moved and their
-      // true boxes overlap, each finds the other: the older one takes it.
-      if (!b2TestOverlap(box, o->shapes().aabb)) continue;
-      const bool mFirst = m->id() < o->id();
-      if (!mFirst && moved(o)) continue;
-      const PairKey key = mFirst ? PairKey{m->id(), o->id()} : PairKey{o->id(), m->id()};
-      if (touching_.count(key) || !shapesOverlap(*m, *o)) continue;
-      Collider* a = mFirst ? m : o;
-      Collider* b = mFirst ? o : m;
-      const PairState st{a, b, a->isTrigger || b->isTrigger, true};
-      touching_.emplace(key, st);
-      enters.push_back(listed(EventKind::Enter, key, st));
+  // New pairs: at least one of the two moved (or just arrived). Each is found once: from
+  // the one that moved, or from the older of two that both moved.
+  added_.clear();
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    const Entry& m = colliders_[i];
+    if (!m.moved || m.proxy < 0) continue;
+    int mGoing = -1;  // whether m's object is being destroyed, once it matters
+    const Box& mBox = boxes_[i];
+    for (int oi : m.near) {
+      // Listed by padded boxes: most of those are not even near.
+      if (!boxesOverlap(mBox, boxes_[oi])) continue;
+      const Entry& o = colliders_[oi];
+      const bool mFirst = m.id < o.id;
+      if (!mFirst && o.moved) continue;
+      const PairKey key = mFirst ? PairKey{m.id, o.id} : PairKey{o.id, m.id};
+      if ((mFirst ? touchingNow(m, o) : touchingNow(o, m)) || !entriesOverlap(static_cast<int>(i), oi)) continue;
+      // Last, as it reads the objects: the tests above are cheaper and leave few.
+      if (mGoing < 0) mGoing = m.collider->obj().isDestroying() ? 1 : 0;
+      if (mGoing) break;
+      if (o.collider->obj().isDestroying()) continue;
+      const int ia = mFirst ? static_cast<int>(i) : oi;
+      const int ib = mFirst ? oi : static_cast<int>(i);
+      added_.push_back(Pair{key, colliders_[ia].collider, colliders_[ib].collider, ia, ib,
+                            colliders_[ia].trigger || colliders_[ib].trigger, true});
     }
   }
+  if (!added_.empty()) {
+    std::sort(added_.begin(), added_.end(), byKey<Pair, Pair>);
+    for (const Pair& p : added_) enters.push_back(listed(EventKind::Enter, p));
+    merged_.clear();
+    std::merge(touching_.begin(), touching_.end(), added_.begin(), added_.end(), std::back_inserter(merged_),
+               byKey<Pair, Pair>);
+    touching_.swap(merged_);
+  }
   for (auto& e : colliders_) e.moved = false;
+  anyMoved_ = false;
 
-  std::sort(enters.begin(), enters.end(), [](const ContactEvent& x, const ContactEvent& y) { return x.key < y.key; });
+  std::sort(enters.begin(), enters.end(), byKey<ContactEvent, ContactEvent>);
 
   // Handlers may destroy, disable or add anything: each event re-checks before it goes.
   listedVersion_ = ++pairsVersion_;
+  const uint64_t listedAt = listedVersion_;
   for (auto& ev : exits) deliver(ev);
   for (auto& ev : enters) deliver(ev);
   for (auto& ev : stays) deliver(ev);
+  // The stays stand for the next step when this one brought no new pair (its enters make
+  // stays from the next step on) and the handlers changed no pair and no listener.
+  staysStand_ = enters.empty() && pairsVersion_ == listedAt && listedVersion_ == listedAt &&
+                Engine::get().world().lifecycleEpoch() == lifecycle;
+  staysLifecycle_ = lifecycle;
   exits.clear();
   enters.clear();
-  stays.clear();
+  if (!staysStand_) stays.clear();
   exits_.swap(exits);
   enters_.swap(enters);
   stays_.swap(stays);
@@ -396,8 +543,8 @@ void Physics::step() {
 
 bool Physics::pairCurrent(const ContactEvent& ev) const {
   if (ev.kind == EventKind::Exit || pairsVersion_ == listedVersion_) return true;
-  auto it = touching_.find(ev.key);
-  return it != touching_.end() && it->second.a == ev.a && it->second.b == ev.b && it->second.trigger == ev.trigger;
+  const Pair* p = const_cast<Physics*>(this)->findPair(ev.key);
+  return p && p->a == ev.a && p->b == ev.b && p->trigger == ev.trigger;
 }
 
 namespace {
@@ -431,12 +578,12 @@ void Physics::deliver(const ContactEvent& ev) {
   if (ev.kind != EventKind::Exit && (ev.a->obj().isDestroying() || ev.b->obj().isDestroying())) {
     // Destroyed before it was told: no enter now, so no exit later either.
     if (ev.kind == EventKind::Enter) {
-      touching_.erase(ev.key);
+      if (Pair* p = findPair(ev.key)) touching_.erase(touching_.begin() + (p - touching_.data()));
       ++pairsVersion_;
     }
     return;
   }
-  if (ev.kind == EventKind::Enter) touching_.find(ev.key)->second.fresh = false;  // told from now on
+  if (ev.kind == EventKind::Enter) findPair(ev.key)->fresh = false;  // told from now on
   // Hold both for the handlers' sake (an exit's may be gone already: then nobody is told).
   auto holdA = ev.kind == EventKind::Exit ? ev.wa.lock() : nullptr;
   auto holdB = ev.kind == EventKind::Exit ? ev.wb.lock() : nullptr;
@@ -468,21 +615,24 @@ void Physics::deliverTo(SceneObject* o, Collider& other, const ContactEvent& ev)
   doneWithListeners();
 }
 
-void Physics::removePairsOf(Collider& c) {
+void Physics::removePairsOf(Collider& c, int index, int movedFrom) {
+  // The entry that was last now stands at `index` (the freed place): its pairs follow it.
   std::vector<ContactEvent> exits;
-  for (auto it = touching_.begin(); it != touching_.end();) {
-    const PairState& st = it->second;
+  size_t kept = 0;
+  for (size_t r = 0; r < touching_.size(); ++r) {
+    Pair st = touching_[r];
     if (st.a == &c || st.b == &c) {
       // A pair whose enter has not been told yet gets no exit either.
       if (!st.fresh)
-        exits.push_back(ContactEvent{EventKind::Exit, st.trigger, it->first, st.a, st.b, st.a->weakSelf(),
-                                     st.b->weakSelf()});
-      it = touching_.erase(it);
+        exits.push_back(ContactEvent{EventKind::Exit, st.trigger, st.key, st.a, st.b, st.a->weakSelf(), st.b->weakSelf()});
       ++pairsVersion_;
-    } else {
-      ++it;
+      continue;
     }
+    if (st.ia == movedFrom) st.ia = index;
+    if (st.ib == movedFrom) st.ib = index;
+    touching_[kept++] = st;
   }
+  touching_.resize(kept);
   for (auto& ev : exits) deliver(ev);
 }
 

@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,7 +28,6 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
-#include "engine/physics/BlockPool.h"
 
 namespace bm {
 
@@ -69,8 +67,9 @@ class Physics : public Service {
   // The collider a press at this world point lands on (see the pointer order above).
   Collider* topmostAt(Vec2 point, LayerMask mask = Layers::defaultRaycast());
 
-  // Brings every collider in line with its object now (queries do this themselves).
-  void syncAll();
+  // Brings every collider in line with its object now (queries do this themselves). False
+  // when nothing can have changed since the last time, so it looked at none of them.
+  bool syncAll();
   // Runs the contact pass now (Phase::Physics does this every frame while game time runs;
   // with the time scale at 0 contacts wait, presses still work).
   void step();
@@ -91,25 +90,43 @@ class Physics : public Service {
   void requestSync() { needScan_ = true; }  // a field changed through a setter
 
  private:
+  struct Box {  // a tight world box, as b2AABB
+    float lx = 0, ly = 0, ux = 0, uy = 0;
+  };
+  // One registered collider. The contact pass runs over these and the pairs below, not over
+  // the colliders themselves: what it needs of each (whether it moved, its kind of shape; its
+  // box in boxes_) is copied here, side by side, so a crowded room's step reads a few arrays
+  // instead of chasing every collider, its object and its shapes through the heap.
   struct Entry {
     Collider* collider;
+    uint64_t id = 0;    // the collider's creation id
     int proxy = -1;
     bool moved = true;  // changed since the last contact pass
+    bool empty = true;  // no shape (a copy of shapes().empty())
+    bool isBox = false;  // the shape is its box (a copy of shapes().isBox)
+    bool trigger = false;  // isTrigger as of the last look at the collider
+    uint8_t heard = 0;     // 1: someone on its object answers trigger stays, 2: collision stays
     Vec2 centre;  // of the shape's box when the proxy was last placed
-    // Colliders whose broad-phase boxes overlapped this one's when the later of the two was
-    // filed; kept both ways. Boxes change only when filed again, so any two shapes that
-    // touch are listed here, and a moved collider looks through this list, not the tree.
-    std::vector<Collider*> near;
-    uint64_t heardStep = 0;  // the step `heard` was looked up in
-    uint8_t heard = 0;       // 1: someone on its object answers trigger stays, 2: collision stays
+    // Entries (indices) whose broad-phase boxes overlapped this one's when the later of the
+    // two was filed; kept both ways. Boxes change only when filed again, so any two shapes
+    // that touch are listed here, and a moved collider looks through this list, not the tree.
+    std::vector<int> near;
+    uint64_t heardEpoch = 0;  // the world's lifecycle epoch `heard` was looked up at
+    // Where this step's touching pairs that it comes first in lie in the pair list (they lie
+    // together, as the list is sorted): a new pair is told from an old one without a search.
+    uint64_t pairsStep = 0;  // the step these were noted in (an older one: it has none)
+    int firstPair = 0;
+    int pairCount = 0;
   };
-  struct PairState {
+  using PairKey = std::pair<uint64_t, uint64_t>;  // creation ids, lower first
+  struct Pair {
+    PairKey key;
     Collider* a;  // valid while the pair is listed: leaving the world removes its pairs
     Collider* b;
+    int ia, ib;   // their entries
     bool trigger;
     bool fresh;  // its enter is not delivered yet (stays start the step after)
   };
-  using PairKey = std::pair<uint64_t, uint64_t>;  // creation ids, lower first
   enum class EventKind { Enter, Stay, Exit };
   struct ContactEvent {
     EventKind kind;
@@ -129,21 +146,30 @@ class Physics : public Service {
   static bool hearsStay(const Collider& c, bool trigger);
 
   static bool queryable(const Collider& c, LayerMask mask);
-  void updateProxy(Entry& e);
-  void fileNear(Entry& e);   // after its box was filed anew: list what it overlaps now
-  void dropNear(Entry& e);   // off every list it is on
+  void updateProxy(int entry);
+  void fileNear(int entry);   // after its box was filed anew: list what it overlaps now
+  void dropNear(int entry);   // off every list it is on
   static bool shapesOverlap(const Collider& a, const Collider& b);
+  bool entriesOverlap(int a, int b) const;  // shapesOverlap, boxes first
+  Pair* findPair(const PairKey& key);
   bool pairCurrent(const ContactEvent& ev) const;
   void deliver(const ContactEvent& ev);
   void deliverTo(SceneObject* o, Collider& other, const ContactEvent& ev);
   void pointerPass();
-  void removePairsOf(Collider& c);
+  void removePairsOf(Collider& c, int index, int movedFrom);
 
   std::unique_ptr<PhysicsTree> tree_;
   std::vector<Entry> colliders_;  // any order (removal swaps the last in); index kept in Collider
-  BlockPool pairNodes_;  // before touching_: its nodes live here
-  std::map<PairKey, PairState, std::less<PairKey>, PoolAllocator<std::pair<const PairKey, PairState>>> touching_{
-      PoolAllocator<std::pair<const PairKey, PairState>>(&pairNodes_)};
+  std::vector<Box> boxes_;        // each entry's tight box, beside the others for the step's tests
+  std::vector<int> proxyEntry_;   // the entry of each broad-phase proxy (by proxy id)
+  // While syncAll runs, entries filed anew wait here (with a key that keeps neighbours
+  // together) and look for their neighbours after it, in that order: each walk of the tree
+  // then finds much of it where the last one left it, in the cache.
+  bool fileLater_ = false;
+  std::vector<std::pair<uint32_t, int>> toFile_;
+  // Pairs touching now, sorted by key (the order contacts are told in).
+  std::vector<Pair> touching_;
+  std::vector<Pair> added_, merged_;  // a step's new pairs, and the room to merge them in
   std::vector<ContactEvent> exits_, enters_, stays_;  // one step's events, kept for their room
   std::deque<Listeners> listeners_;  // a deque: a deeper list never moves a shallower one
   size_t listenerDepth_ = 0;
@@ -152,7 +178,11 @@ class Physics : public Service {
   uint64_t pairsVersion_ = 0;
   uint64_t listedVersion_ = 0;
   uint64_t syncedEpoch_ = 0;
-  uint64_t stepCount_ = 0;
+  uint64_t stepCount_ = 0;  // full contact passes so far
+  // The last step's stays (kept in stays_) are the next step's too while nothing changes.
+  bool staysStand_ = false;
+  uint64_t staysLifecycle_ = 0;
+  bool anyMoved_ = true;  // some entry is marked moved
   bool needScan_ = true;         // a collider arrived or a setter ran
   bool needFieldCheck_ = true;   // once a frame: compare fields written directly, too
   ObjectRef pressed_;

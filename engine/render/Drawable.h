@@ -61,6 +61,8 @@ class Drawable : public Component, public SpriteUser {
   virtual bool wantsDotTexture() const { return false; }
   // Moves time on by dt scaled seconds (particles); called in Phase::Animation.
   virtual void advance(float dt) {}
+  // Whether advance does anything (a particle effect): the renderer advances only those.
+  virtual bool advances() const { return false; }
 
   // Index of sortingLayerName in the Renderer's sorting layers (cached; unknown names
   // count as "Default" and are reported once).

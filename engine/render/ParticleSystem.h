@@ -82,6 +82,7 @@ class ParticleSystem : public Drawable {
   // Advances by dt seconds (the Renderer calls it with the scaled frame time).
   void simulate(float dt);
   void advance(float dt) override { simulate(dt); }
+  bool advances() const override { return true; }
   // For content (animation events, buttons): "Play" and "Stop" (stops emitting).
   void stopEmitting() { stop(false); }
 

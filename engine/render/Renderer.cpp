@@ -218,6 +218,7 @@ Renderer::Renderer() : debug_(std::make_unique<DebugOverlay>()), backend_(std::m
 Renderer::~Renderer() {
   for (auto* d : drawables_) d->registry_ = nullptr;
   drawables_.clear();
+  advancing_.clear();
 }
 
 void Renderer::addDrawable(Drawable* d) {
@@ -225,6 +226,7 @@ void Renderer::addDrawable(Drawable* d) {
   d->registry_ = this;
   d->registrySlot_ = drawables_.size();
   drawables_.push_back(d);
+  if (d->advances()) advancing_.push_back(d);
 }
 
 void Renderer::removeDrawable(Drawable* d) {
@@ -235,6 +237,8 @@ void Renderer::removeDrawable(Drawable* d) {
     drawables_[i]->registrySlot_ = i;
     drawables_.pop_back();
   }
+  // Not by advances(): while its destructor runs, a particle effect no longer says it does.
+  advancing_.erase(std::remove(advancing_.begin(), advancing_.end(), d), advancing_.end());
   d->registry_ = nullptr;
   // The list of this frame may still name it; it must not be drawn from there.
   drawList_.erase(std::remove_if(drawList_.begin(), drawList_.end(), [d](const DrawEntry& e) { return e.drawable == d; }),
@@ -445,7 +449,7 @@ void Renderer::onPhase(Phase p) {
     case Phase::Animation: {
       const float dt = gameTime().deltaTime();
       // Index loop: advancing never adds or removes drawables.
-      for (size_t i = 0; i < drawables_.size(); ++i) drawables_[i]->advance(dt);
+      for (size_t i = 0; i < advancing_.size(); ++i) advancing_[i]->advance(dt);
       break;
     }
     case Phase::Render:

@@ -182,6 +182,7 @@ class Renderer : public Service {
   std::string resolveImagePath(const SpriteAsset& sprite) const;
 
   std::vector<Drawable*> drawables_;
+  std::vector<Drawable*> advancing_;  // the drawables whose advance does something
   std::vector<DrawEntry> drawList_;
   SortingLayers layers_;
   bool layersLoaded_ = false;

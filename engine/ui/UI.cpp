@@ -136,7 +136,10 @@ bool UI::layoutStillHolds() const {
 }
 
 void UI::layout() {
-  if (layoutStillHolds()) return;
+  if (!layoutStillHolds()) relayout();
+}
+
+void UI::relayout() {
   for (auto& e : elements_)
     if (!e.alive.expired()) e.rt->clearLayout();
   elements_.clear();
@@ -188,6 +191,7 @@ bool UI::clickButton(const std::string& objectPath) {
   if (b->bounce) {
     b->pressScale_ = kPressedScale;
     b->bounceTime_ = 0;
+    bouncing_.push_back(b->weakSelf());
     layoutDirty_ = true;
   }
   selected_ = ObjectRef(o);
@@ -208,7 +212,10 @@ void UI::handlePointer() {
     if (!c) return;
     auto& b = static_cast<Button&>(*c);
     b.pressed_ = false;
-    if (b.bounce) b.bounceTime_ = 0;
+    if (b.bounce) {
+      b.bounceTime_ = 0;
+      bouncing_.push_back(c);
+    }
     if (mayClick && under == &b && b.interactable && b.isActiveAndEnabled()) {
       selected_ = ObjectRef(b.object());
       b.click();
@@ -244,6 +251,8 @@ void UI::handlePointer() {
 }
 
 void UI::animateButtons(float dt) {
+  // Buttons bounce only for a moment after a release: most frames have none to look for.
+  if (bouncing_.empty()) return;
   for (auto& e : elements_) {
     if (e.alive.expired()) continue;
     auto* b = e.rt->object()->getComponent<Button>();
@@ -258,6 +267,13 @@ void UI::animateButtons(float dt) {
       b->pressScale_ = kPressedScale + (1 - kPressedScale) * easeOutBack(u);
     }
   }
+  // Kept while bouncing, laid out or not (one out of the layout goes on when it is back).
+  bouncing_.erase(std::remove_if(bouncing_.begin(), bouncing_.end(),
+                                 [](const std::weak_ptr<Component>& w) {
+                                   auto c = w.lock();
+                                   return !c || c->isRemoved() || static_cast<Button&>(*c).bounceTime_ < 0;
+                                 }),
+                  bouncing_.end());
 }
 
 void UI::onPhase(Phase p) {
@@ -268,7 +284,7 @@ void UI::onPhase(Phase p) {
   }
   animateButtons(gameTime().unscaledDeltaTime());
   const bool relaid = !layoutStillHolds();
-  layout();
+  if (relaid) relayout();
   // The answer of the last look stands while the pointer does nothing and nothing moved.
   const Input& in = input();
   if (relaid || in.pointerDown() || in.pointerHeld() || in.pointerUp() || !pressed_.expired()) handlePointer();

@@ -111,6 +111,7 @@ class UI : public Service {
   static ElementInputs inputsOf(const RectTransform& rt);
   static CanvasInputs inputsOf(Canvas& c);
   bool layoutStillHolds() const;
+  void relayout();
   void handlePointer();
   void animateButtons(float dt);
   void addItems(const Element& e);
@@ -124,6 +125,7 @@ class UI : public Service {
   std::vector<Element> elements_;  // drawing order of the last layout
   std::vector<UIDrawItem> drawList_;
   std::weak_ptr<Component> pressed_;
+  std::vector<std::weak_ptr<Component>> bouncing_;  // buttons released or clicked, until settled
   ObjectRef selected_;
   bool pointerOver_ = false;
   bool drawerAdded_ = false;

@@ -275,3 +275,65 @@ TEST_F(PhysicsContactTest, FieldsWrittenDirectlyCountFromTheNextStep) {
   frame();
   EXPECT_EQ(take(), (Log{"a trigger-exit b", "b trigger-exit a"}));
 }
+
+// A room at rest repeats its last step's stays without looking at its pairs again: what
+// changes who listens, or which pairs there are, must still be seen.
+TEST_F(PhysicsContactTest, StaysAtRestFollowWhoListensAndWhatLeaves) {
+  auto* shelf = w.createObject("shelf");
+  auto* area = shelf->addComponent<BoxCollider2D>();
+  area->size = {4, 1};
+  area->isTrigger = true;
+  shelf->addComponent<EnterExitLog>()->log = &log;
+  auto* cup = w.createObject("cup");
+  cup->setPosition({-1, 0, 0});
+  cup->addComponent<BoxCollider2D>()->size = {1, 1};
+  auto* jug = w.createObject("jug");
+  jug->setPosition({1, 0, 0});
+  jug->addComponent<BoxCollider2D>()->size = {1, 1};
+  frame();
+  frame();
+  EXPECT_EQ(take(), (Log{"shelf trigger-enter cup", "shelf trigger-enter jug"}));
+  // A listener arrives on a resting thing: its stays start at once.
+  auto* ear = jug->addComponent<ContactLog>();
+  ear->log = &log;
+  frame();
+  frame();
+  EXPECT_EQ(take(), (Log{"jug trigger-stay shelf", "jug trigger-stay shelf"}));
+  ear->setEnabled(false);
+  frame();
+  EXPECT_EQ(take(), Log{});
+  ear->setEnabled(true);
+  frame();
+  EXPECT_EQ(take(), Log{"jug trigger-stay shelf"});
+  // The other resting pair goes: the jug's pair stays as it was.
+  cup->getComponent<BoxCollider2D>()->setEnabled(false);
+  EXPECT_EQ(take(), Log{"shelf trigger-exit cup"});
+  frame();
+  EXPECT_EQ(take(), Log{"jug trigger-stay shelf"});
+  jug->setActive(false);
+  EXPECT_EQ(take(), Log{"shelf trigger-exit jug"});
+  frame();
+  EXPECT_EQ(take(), Log{});
+}
+
+// Leaving the physics world moves the newest collider into the place of the one that left:
+// its contacts, and its neighbours, must follow it there.
+TEST_F(PhysicsContactTest, ContactsFollowAColliderIntoTheFreedPlace) {
+  auto* a = item("a", {0, 0});
+  item("b", {0.6f, 0});
+  item("c", {10, 0});
+  auto* d = item("d", {10.6f, 0});
+  frame();
+  EXPECT_EQ(take(), (Log{"a enter b", "b enter a", "c enter d", "d enter c"}));
+  a->setEnabled(false);  // d, the newest, takes a's place
+  EXPECT_EQ(take(), (Log{"a exit b", "b exit a"}));
+  d->object()->setPosition({20, 0, 0});
+  frame();
+  EXPECT_EQ(take(), (Log{"c exit d", "d exit c"}));
+  d->object()->setPosition({0.6f, 0.5f, 0});  // onto b, which it never met before
+  frame();
+  EXPECT_EQ(take(), (Log{"b enter d", "d enter b"}));
+  d->object()->setPosition({0.6f, 0.6f, 0});  // still on it: the same contact goes on
+  frame();
+  EXPECT_EQ(take(), (Log{"b stay d", "d stay b"}));
+}

@@ -168,3 +168,59 @@ TEST_F(WorldTest, RemovedComponentIsGoneAtOnce) {
 }
 
 }  // namespace
+
+// Writing the transform an object already has changes nothing the caches that follow
+// transforms can see; any other value (a -0 for a 0 too) counts as a change.
+TEST_F(WorldTest, WritingTheSameTransformIsNoChange) {
+  auto* parent = w.createObject("parent");
+  auto* child = w.createObject("child", parent);
+  parent->setLocalPosition({1, 2, 0});
+  child->setLocalScale({2, 2, 1});
+  const uint64_t before = child->transformVersion();
+  parent->setLocalPosition({1, 2, 0});
+  parent->setLocalRotation(parent->localRotation());
+  child->setLocalScale({2, 2, 1});
+  child->setPosition(child->position());
+  EXPECT_EQ(child->transformVersion(), before);
+  parent->setLocalPosition({1, 2, -0.0f});
+  EXPECT_GT(child->transformVersion(), before);
+  expectNear(child->position(), {1, 2, 0});
+}
+
+// The frame hooks reach exactly the behaviours whose type has them, a hook declared
+// privately or inherited included, and a start waits for the switch that makes it possible.
+namespace {
+struct Ticker : Behaviour {
+  int* ticks = nullptr;
+  void onUpdate() override { ++*ticks; }
+};
+struct InheritedTicker : Ticker {};
+class PrivateLate : public Behaviour {
+ public:
+  int late = 0;
+  bool started = false;
+  void onStart() override { started = true; }
+
+ private:
+  void onLateUpdate() override { ++late; }
+};
+static_assert(kDeclaresUpdate<Ticker> && kDeclaresUpdate<InheritedTicker> && !kDeclaresLateUpdate<Ticker>);
+static_assert(kDeclaresLateUpdate<PrivateLate> && !kDeclaresUpdate<PrivateLate>);
+}  // namespace
+
+TEST_F(WorldTest, FrameHooksReachTheBehavioursThatHaveThem) {
+  int ticks = 0;
+  auto* o = w.createObject("o");
+  o->addComponent<Ticker>()->ticks = &ticks;
+  o->addComponent<InheritedTicker>()->ticks = &ticks;
+  auto* late = o->addComponent<PrivateLate>();
+  late->setEnabled(false);
+  for (int i = 0; i < 3; ++i) Engine::get().frame(1.0f / 60);
+  EXPECT_EQ(ticks, 6);
+  EXPECT_FALSE(late->started);
+  late->setEnabled(true);
+  Engine::get().frame(1.0f / 60);
+  EXPECT_TRUE(late->started);
+  EXPECT_EQ(late->late, 1);
+  EXPECT_EQ(ticks, 8);
+}
