@@ -18,4 +18,5 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== sanitizers: short monkey"
 # A fixed seed keeps CI repeatable; the long run (README) takes a new one each time.
-SEED=${SEED:-20261222} scripts/sanitize.sh monkey 20000
+# Two runs side by side (the seed and the next), whatever the machine, so CI plays the same.
+SEED=${SEED:-20261222} JOBS=${JOBS:-2} scripts/sanitize.sh monkey 20000
