@@ -35,6 +35,17 @@ Vec2 toScreen(const ScriptPoint& p) {
   return {s.x, s.y};
 }
 
+// A finger can only touch the screen: a script point that lands off it (a world point in a
+// part of the room the camera does not show) would reach things no child could.
+bool onScreen(Vec2 p) { return Rect{0, 0, static_cast<float>(screen().width()), static_cast<float>(screen().height())}.contains(p); }
+
+std::string offScreen(Vec2 p) {
+  std::ostringstream m;
+  m << "the point (" << p.x << ", " << p.y << ") is off the " << screen().width() << "x" << screen().height() << " screen";
+  if (Camera* cam = Camera::main()) m << " (the camera is at " << cam->object()->position().x << ", " << cam->object()->position().y << ")";
+  return m.str();
+}
+
 Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
 // A drag in progress: moves one step each frame, then lifts.
@@ -87,6 +98,14 @@ Json probeObject(const std::string& path, const std::vector<std::string>& fields
 bool applyInput(const ScriptCommand& c, std::string& error) {
   using K = ScriptCommand::Kind;
   auto& in = input();
+  if (c.kind == K::Down || c.kind == K::Move || c.kind == K::Up || c.kind == K::Tap) {
+    if (const Vec2 p = toScreen(c.at); !onScreen(p)) {
+      error = offScreen(p);
+      // A finger already down still lifts, so nothing is left held.
+      if (c.kind == K::Up) in.touchCancel(c.finger);
+      return false;
+    }
+  }
   switch (c.kind) {
     case K::Down: in.touchDown(c.finger, toScreen(c.at)); return true;
     case K::Move: in.touchMove(c.finger, toScreen(c.at)); return true;
@@ -279,6 +298,11 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
       if (isOutput(c.kind)) {
         probes.push_back(&c);
       } else if (c.kind == ScriptCommand::Kind::Drag) {
+        if (const Vec2 p = toScreen(c.at); !onScreen(p)) {
+          logError(o.scriptPath + ":" + std::to_string(c.line) + ": " + offScreen(p));
+          exitCode = 1;
+          continue;
+        }
         input().touchDown(c.finger, toScreen(c.at));
         drags.push_back({c, frame});
       } else {
@@ -303,6 +327,10 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
         input().touchMove(it->cmd.finger, p);
         ++it;
       } else {
+        if (!onScreen(p)) {
+          logError(o.scriptPath + ":" + std::to_string(it->cmd.line) + ": the drag ends off the screen: " + offScreen(p));
+          exitCode = 1;
+        }
         input().touchUp(it->cmd.finger, p);
         it = drags.erase(it);
       }

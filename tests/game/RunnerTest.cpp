@@ -21,6 +21,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/MediaLibraries.h"
 #include "engine/render/ImageFile.h"
 #include "engine/scene/ContentCheck.h"
@@ -147,6 +148,35 @@ TEST_F(RunnerTest, AScriptGoesOnAcrossASceneLoadAndTellsTheSceneAndItsSounds) {
   EXPECT_EQ(lines[5]["sounds"][0]["loop"], true);
   EXPECT_EQ(lines[5]["frame"], 31);
   EXPECT_EQ(lines[6]["found"], true) << "input and probes after the load still run";
+}
+
+// A finger only touches the screen: a script point the camera does not show (a world point
+// beyond the view, a pixel past the edge) fails the run with its line, and a drag that ends
+// off the screen too.
+TEST_F(RunnerTest, APointOffTheScreenFailsTheRunWithItsLine) {
+  write("content/scenes/catalogue.json", R"({"scenes": ["Second"]})");
+  write("content/scenes/Second.json", kSecond);
+  const struct {
+    const char* script;
+    int code;
+    const char* says;
+  } cases[] = {
+      {"f1 tap world 8 0\nf2 tap 1279 719\nf3 drag 10 10 to 1270 710 over 0.2\n", 0, ""},
+      {"f1 tap world 0 0\nf2 tap world 12 0\n", 1, "run.script:2: the point (1504, 360) is off the 1280x720 screen"},
+      {"f1 down -1 300\n", 1, "run.script:1: the point (-1, 300)"},
+      {"f1 down 100 300\nf2 up 100 900\n", 1, "run.script:2: the point (100, 900)"},
+      {"f1 drag world 0 0 to world 0 -6 over 0.2\n", 1, "run.script:1: the drag ends off the screen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    log.clear();
+    start();
+    int code = -1;
+    run("Second", 30, c.script, code);
+    EXPECT_EQ(code, c.code) << log;
+    EXPECT_NE(log.find(c.says), std::string::npos) << log;
+    EXPECT_EQ(bm::input().touchCount(), 0) << "no finger is left down";
+  }
 }
 
 TEST_F(RunnerTest, BrokenPicturesAndLayerFilesAreErrorsOfTheCheckAndTheRun) {
