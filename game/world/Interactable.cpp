@@ -84,11 +84,13 @@ void Interactable::declareFields(bm::Fields<Interactable>& f) {
 void Interactable::onCreate() {
   originalScale = obj().localScale();
   originalPosition = obj().localPosition();
+  // The start place is this position in this parent: taken together, before anything
+  // (a dispenser handing it out before its first frame) moves it elsewhere.
+  initParent = obj().parent();
   obj().setLayer(bm::Layers::index("InteractableObject"));
 }
 
 void Interactable::onStart() {
-  initParent = obj().parent();
   initChildOfPAO = ChildOfPAO;
   originalRotation = obj().localRotation();
   initAllowToDrag = isAllowToDrag;

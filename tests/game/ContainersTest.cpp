@@ -348,6 +348,37 @@ TEST_F(ContainersTest, AFruitHandedIntoAFingerThatLiftsAtOnceLeavesNoLockHeld) {
   EXPECT_TRUE(locksFree());
 }
 
+// Handed out before its first frame and let go where nothing takes it (below the floor), a
+// fruit goes back into its basket, not to the basket's place counted from the room's origin.
+TEST_F(ContainersTest, AFruitWithNowhereToGoReturnsIntoItsBasket) {
+  begin();
+  makeRoom();
+  makeSoundManager();
+  makeGround("Floor", {0, -3, 0});
+  auto* basketObj = w().createObject("Basket");
+  basketObj->setPosition({4, 0, -1});
+  basketObj->addComponent<bm::BoxCollider2D>()->size = {2, 2};
+  // The basket starts before its fruit, as a parent does in a room's file: it hides the
+  // fruit before the fruit's own start.
+  auto* basket = basketObj->addComponent<game::ObjectGenerator>();
+  auto* fruit = makeItem("Fruit", {0, 0.5f, 0}, 5, {1, 1}, basketObj);
+  fruit->isAlreadyOnGround = true;
+  basket->arrayOfObjectsHolding = {fruit->object()};
+  basket->isObjectToHideAutoAtStart = true;
+  basket->isObjectPickWhenClick = true;
+  end();
+
+  press({4.3f, 0.3f, 0});
+  ASSERT_TRUE(held(fruit));
+  moveTo({4.3f, -4.5f, 0});
+  release({4.3f, -4.5f, 0});
+  seconds(1.0f);
+  EXPECT_EQ(fruit->obj().parent(), basketObj);
+  EXPECT_NEAR(fruit->obj().position().x, 4, 0.02f);
+  EXPECT_NEAR(fruit->obj().position().y, 0.5f, 0.02f);
+  EXPECT_TRUE(locksFree());
+}
+
 TEST_F(ContainersTest, AStateChangerShowsItsLooksInTurn) {
   begin();
   makeRoom();
