@@ -1,7 +1,8 @@
 // Every room as authored, one table of rooms: it loads with the services a room needs (touch
 // broadcast, sound, the hand, the camera, its own tune), is wider than the screen, holds at
 // least ten things to carry, each with a pick sound, a placing sound wherever it lands and a
-// pick box a small finger can hit, and the content check finds nothing to say about it.
+// pick box a small finger can hit, and the content check finds nothing to say about it. The
+// activities are checked as the rooms hold them: every fruit, the glasses, the flowers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "app/Setup.h"
 #include "engine/anim/Animator.h"
@@ -27,8 +29,12 @@
 #include "game/characters/CharacterManager.h"
 #include "game/core/BgSoundController.h"
 #include "game/activities/CurtainHandler.h"
+#include "game/activities/FillingGlass.h"
+#include "game/activities/JucierMachine.h"
 #include "game/activities/LockerObject.h"
+#include "game/activities/MudDigging.h"
 #include "game/activities/ObjectGenerator.h"
+#include "game/activities/SeedBag.h"
 #include "game/core/MainScript.h"
 #include "game/core/SoundManager.h"
 #include "game/world/CameraController.h"
@@ -217,6 +223,65 @@ TEST_F(RoomsTest, EachRoomHasATuneOfItsOwn) {
     const std::string tune = tuneOf();
     EXPECT_NE(tune, "") << room;
     EXPECT_TRUE(tunes.insert(tune).second) << room << " plays " << tune << ", another room's tune";
+  }
+}
+
+// The activities as the rooms hold them: every fruit the juice machine takes makes a juice of
+// its own colour, there are glasses to fill, and three bags grow three different flowers in
+// patches of their own.
+TEST_F(RoomsTest, EveryFruitHasAJuiceOfItsOwnAndThreeBagsGrowThreeFlowers) {
+  ASSERT_NO_FATAL_FAILURE(load("DinningScene"));
+  const auto machines = bm::world().findObjectsOfType<game::JucierMachine>(true);
+  ASSERT_EQ(machines.size(), 1u);
+  const game::JucierMachine* jm = machines.front();
+  ASSERT_TRUE(jm->JucierChild && jm->JucierChild->parent());
+  const bm::SceneObject* slot = jm->JucierChild->parent();
+  std::set<int> kinds;
+  for (auto* it : bm::world().findObjectsOfType<Interactable>(true)) {
+    const bool fits = std::any_of(it->arrayOfAreasToCollideWith.begin(), it->arrayOfAreasToCollideWith.end(),
+                                  [&](const bm::Ref<bm::Collider>& a) { return a && a->object() == slot; });
+    if (!fits) continue;
+    SCOPED_TRACE(it->object()->path());
+    const int kind = game::JucierMachine::fruitKind(it->object()->tag());
+    ASSERT_GE(kind, 0) << "it goes in the machine but is no fruit: " << it->object()->tag();
+    ASSERT_LT(static_cast<size_t>(kind), jm->ParticleColor.size());
+    ASSERT_LT(static_cast<size_t>(kind), jm->jucieLayeimages.size());
+    ASSERT_LT(static_cast<size_t>(kind), jm->jucieGlassLayerimages.size());
+    EXPECT_TRUE(jm->jucieLayeimages[static_cast<size_t>(kind)] && jm->jucieGlassLayerimages[static_cast<size_t>(kind)]);
+    kinds.insert(kind);
+  }
+  EXPECT_GE(kinds.size(), 5u) << "five fruits, each of its own kind";
+  std::set<std::tuple<float, float, float>> colours;
+  for (int k : kinds) {
+    const bm::Color c = jm->ParticleColor[static_cast<size_t>(k)];
+    colours.insert({c.r, c.g, c.b});
+  }
+  EXPECT_EQ(colours.size(), kinds.size()) << "two fruits make juice of the same colour";
+  size_t glasses = 0;
+  for (auto* g : bm::world().findObjectsOfType<game::FillingGlass>(true)) {
+    auto* it = g->object()->getComponent<Interactable>();
+    EXPECT_TRUE(g->object()->compareTag("Glass")) << g->object()->path();
+    EXPECT_FALSE(g->isFilled) << g->object()->path() << " is full before anything was poured";
+    if (it && it->isAllowToDrag) ++glasses;
+  }
+  EXPECT_GE(glasses, 3u);
+
+  ASSERT_NO_FATAL_FAILURE(load("OutDoorScene"));
+  const auto patches = bm::world().findObjectsOfType<game::MudDigging>(true);
+  const auto bags = bm::world().findObjectsOfType<game::SeedBag>(true);
+  EXPECT_GE(patches.size(), 3u);
+  std::set<int> flowers;
+  for (auto* b : bags) flowers.insert(b->numberOfBag);
+  EXPECT_GE(flowers.size(), 3u) << "three bags of different flowers";
+  for (auto* p : patches) {
+    SCOPED_TRACE(p->object()->path());
+    EXPECT_TRUE(p->object()->compareTag("MudArea"));
+    EXPECT_EQ(p->object()->parent(), nullptr) << "a patch stands at the top of the room";
+    for (int f : flowers) {
+      ASSERT_GE(f, 0);
+      ASSERT_LT(static_cast<size_t>(f), p->FlowerImage.size());
+      EXPECT_TRUE(p->FlowerImage[static_cast<size_t>(f)]);
+    }
   }
 }
 
