@@ -84,8 +84,9 @@ void CurtainHandler::OpenTheLocker() {
   playEffect(openingSound);
   playState(OpenClip);
   bm::Ref<CurtainHandler> self(this);
+  // Drawn again before this moment comes (a quick second tap), it keeps what it holds locked.
   bm::routines().invoke(this, 0.1f, [self] {
-    if (auto* me = self.get()) me->UnlockObjects();
+    if (auto* me = self.get(); me && me->currentState != curtainState::close) me->UnlockObjects();
   });
 }
 

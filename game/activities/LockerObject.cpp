@@ -115,7 +115,7 @@ void LockerObject::swingTo(float y, bool unlockAtEnd) {
       .onComplete([self, unlockAtEnd] {
         auto* me = self.get();
         if (!me) return;
-        if (unlockAtEnd) me->UnlockObjects();
+        if (unlockAtEnd && me->currentState != lockerState::close) me->UnlockObjects();
         me->stop = false;
       });
 }
@@ -130,8 +130,9 @@ void LockerObject::OpenTheLocker() {
   for (auto& o : OpenStateImage)
     if (o) o->setActive(true);
   bm::Ref<LockerObject> self(this);
+  // Shut again before this moment comes (a quick second tap), it keeps what it holds locked.
   bm::routines().invoke(this, 0.1f, [self] {
-    if (auto* me = self.get()) me->UnlockObjects();
+    if (auto* me = self.get(); me && me->currentState != lockerState::close) me->UnlockObjects();
   });
 }
 

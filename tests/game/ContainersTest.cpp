@@ -188,6 +188,16 @@ TEST_F(ContainersTest, APictureHatchHidesItsShelfWhenShutAndIgnoresTapsBesideIt)
   EXPECT_EQ(hatch->CurrentState(), game::lockerState::close);
   EXPECT_FALSE(jar->obj().activeInHierarchy());
   EXPECT_TRUE(locksFree());
+
+  // Opened and shut again before it has finished opening: nothing comes free behind it.
+  tap({0.5f, 0.5f, 0});
+  tap({-3, 0.5f, 0});
+  seconds(0.5f);
+  EXPECT_EQ(hatch->CurrentState(), game::lockerState::close);
+  EXPECT_TRUE(shut->activeSelf());
+  EXPECT_FALSE(shelf->obj().activeSelf());
+  EXPECT_FALSE(jar->isAllowToDrag);
+  EXPECT_TRUE(locksFree());
 }
 
 TEST_F(ContainersTest, ACurtainPressedAndDraggedHalfwaySettlesOpenWithEveryLockFree) {
@@ -238,6 +248,19 @@ TEST_F(ContainersTest, ACurtainPressedAndDraggedHalfwaySettlesOpenWithEveryLockF
   EXPECT_EQ(curtain->CurrentState(), game::curtainState::open);
   EXPECT_NEAR(drape->localScale().x, 0.4f, 1e-3f);
   EXPECT_TRUE(plant->isAllowToDrag);
+  EXPECT_TRUE(locksFree());
+
+  // Drawn, then opened and drawn again at once: the sill stays locked behind it.
+  tap({-1.5f, 0, 0});
+  seconds(0.8f);
+  ASSERT_EQ(curtain->CurrentState(), game::curtainState::close);
+  EXPECT_FALSE(plant->isAllowToDrag);
+  tap({1, 0, 0});
+  ASSERT_EQ(curtain->CurrentState(), game::curtainState::open);
+  tap({-1.5f, 0, 0});
+  seconds(0.8f);
+  EXPECT_EQ(curtain->CurrentState(), game::curtainState::close);
+  EXPECT_FALSE(plant->isAllowToDrag);
   EXPECT_TRUE(locksFree());
 }
 
