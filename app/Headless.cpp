@@ -37,12 +37,17 @@ Vec2 toScreen(const ScriptPoint& p) {
 
 // A finger can only touch the screen: a script point that lands off it (a world point in a
 // part of the room the camera does not show) would reach things no child could.
-bool onScreen(Vec2 p) { return Rect{0, 0, static_cast<float>(screen().width()), static_cast<float>(screen().height())}.contains(p); }
+bool onScreen(Vec2 p) {
+  const Rect whole{0, 0, static_cast<float>(screen().width()), static_cast<float>(screen().height())};
+  return whole.contains(p);
+}
 
 std::string offScreen(Vec2 p) {
   std::ostringstream m;
-  m << "the point (" << p.x << ", " << p.y << ") is off the " << screen().width() << "x" << screen().height() << " screen";
-  if (Camera* cam = Camera::main()) m << " (the camera is at " << cam->object()->position().x << ", " << cam->object()->position().y << ")";
+  m << "the point (" << p.x << ", " << p.y << ") is off the " << screen().width() << "x" << screen().height()
+    << " screen";
+  if (Camera* cam = Camera::main())
+    m << " (the camera is at " << cam->object()->position().x << ", " << cam->object()->position().y << ")";
   return m.str();
 }
 
@@ -328,7 +333,8 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
         ++it;
       } else {
         if (!onScreen(p)) {
-          logError(o.scriptPath + ":" + std::to_string(it->cmd.line) + ": the drag ends off the screen: " + offScreen(p));
+          logError(o.scriptPath + ":" + std::to_string(it->cmd.line) +
+                   ": the drag ends off the screen: " + offScreen(p));
           exitCode = 1;
         }
         input().touchUp(it->cmd.finger, p);
