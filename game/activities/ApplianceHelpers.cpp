@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "game/activities/MudDigging.h"
 #include "game/core/SoundManager.h"
 
 namespace game {
@@ -20,12 +21,7 @@ bool pointerWorldPoint(bm::Vec3& out) {
   return true;
 }
 
-bool insideBounds(const bm::Collider* c, bm::Vec3 p) {
-  if (!c) return false;
-  const bm::Bounds b = c->bounds();
-  return p.x >= b.center.x - b.extents.x && p.x <= b.center.x + b.extents.x && p.y >= b.center.y - b.extents.y &&
-         p.y <= b.center.y + b.extents.y;
-}
+bool insideBounds(const bm::Collider* c, bm::Vec3 p) { return c && c->bounds().contains2D(p.xy()); }
 
 void playEffect(const bm::AudioClipPtr& clip) {
   if (!clip) return;
@@ -54,6 +50,11 @@ void rotateZShort(bm::SceneObject* o, float z, float seconds) {
 
 bm::SceneObject* firstChild(const bm::SceneObject* slot) {
   return slot && slot->childCount() > 0 ? slot->child(0) : nullptr;
+}
+
+MudDigging* patchHolding(bm::SceneObject& tool) {
+  bm::SceneObject* top = tool.root();
+  return top && top->compareTag("MudArea") ? top->getComponent<MudDigging>() : nullptr;
 }
 
 }  // namespace game

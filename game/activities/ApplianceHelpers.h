@@ -31,4 +31,9 @@ void rotateZShort(bm::SceneObject* o, float z, float seconds);
 // The first child of a slot (the item standing there), or nullptr.
 bm::SceneObject* firstChild(const bm::SceneObject* slot);
 
+class MudDigging;
+// The garden patch a tool lies in: the top of the tool's hierarchy when that is tagged
+// "MudArea" and is a patch, else nullptr.
+MudDigging* patchHolding(bm::SceneObject& tool);
+
 }  // namespace game

@@ -41,13 +41,12 @@ bm::Routine SeedBag::StartSeeding() {
   co_await bm::wait(0.5f);
   auto* b = Bag.get();
   if (!b) co_return;
-  bm::SceneObject* top = obj().root();
-  auto* mud = top && top->compareTag("MudArea") ? top->getComponent<MudDigging>() : nullptr;
+  auto* mud = patchHolding(obj());
   if (!mud) {
     b->isAllowToDrag = true;
     co_return;
   }
-  Mud = top;
+  Mud = mud->object();
   mud->isSeeded = true;
   working_ = true;
   rotateZShort(&obj(), -95, 0.5f);

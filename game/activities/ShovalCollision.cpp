@@ -34,13 +34,12 @@ bm::Routine ShovalCollision::StartDigging() {
   co_await bm::wait(0.5f);
   auto* s = Shoval.get();
   if (!s) co_return;
-  bm::SceneObject* top = obj().root();
-  auto* mud = top && top->compareTag("MudArea") ? top->getComponent<MudDigging>() : nullptr;
+  auto* mud = patchHolding(obj());
   if (!mud) {
     s->isAllowToDrag = true;
     co_return;
   }
-  Mud = top;
+  Mud = mud->object();
   s->isAllowToDrag = false;
   working_ = true;
   if (!mud->isDigged) {
