@@ -10,8 +10,6 @@
 #include "game/activities/ApplianceHelpers.h"
 #include "game/activities/LockerObject.h"
 #include "game/core/GameManager.h"
-#include "game/world/CameraController.h"
-#include "game/world/ItemMover.h"
 
 namespace game {
 
@@ -50,8 +48,7 @@ bool ForBaking::doorClosed() const {
 }
 
 void ForBaking::releaseTouch() {
-  CameraController::stop = false;
-  ItemMover::stop = false;
+  locks_.release();
   isTapped = false;
 }
 
@@ -73,8 +70,7 @@ void ForBaking::onUpdate() {
     bm::Vec3 p;
     if (pointerWorldPoint(p) && insideBounds(box, p)) {
       if (GameManager::Instance().ForUI) return;
-      CameraController::stop = true;
-      ItemMover::stop = true;
+      locks_.raise(true);
       isTapped = true;
       bm::Log::write(bm::LogLevel::Info, "Here");
       if (auto* d = ovenDoor.get()) d->setEnabled(false);

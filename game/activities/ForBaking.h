@@ -11,6 +11,7 @@
 #include "engine/core/Handle.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/activities/LockedAreas.h"
 
 namespace game {
 
@@ -46,6 +47,7 @@ class ForBaking : public bm::Behaviour {
 
   bool hasChild = false;
   bool isTapped = false;
+  TouchLocks locks_;  // the hand and the camera, held for the press that starts the bake
   bool startBaking = false;
 };
 
