@@ -107,9 +107,9 @@ std::string Invariants::check(double frameSeconds, bool loaded) {
   const bool popUp = game::AnyPopUpOpen();
   if (popUp || input().touchCount() > 0) lastPopUpTime_ = realNow;
   const bool popUpsClosed = !popUp && realNow - lastPopUpTime_ > limits_.lockGraceSeconds;
-  if (!game::AnySettingsPanelOpen() && Engine::get().time().timeScale() != 1.0f)
+  if (!game::AnySettingsPanelOpen() && !game::AnyAdvertOpen() && Engine::get().time().timeScale() != 1.0f)
     return "the game runs at time scale " + std::to_string(Engine::get().time().timeScale()) +
-           " with no settings panel open";
+           " with no settings panel and no advert open";
   const bool idle = input().touchCount() == 0 && now - lastFingerTime_ > limits_.lockGraceSeconds && popUpsClosed;
   if (idle && game::ItemMover::stop) return "the drag lock is held 3 s after the last finger lifted and every pop-up closed";
   if (idle && game::CameraController::stop)

@@ -4,7 +4,7 @@
 //
 // "At rest" means no finger has been down and no pop-up has shown for the lock grace time,
 // and the hand is free. Then no lock is held: not the drag lock, not the camera's, not ForUI.
-// The game runs at full speed whenever no settings panel is open.
+// The game runs at full speed whenever no settings panel and no full-screen advert is open.
 // An item at rest is then either at its start, held, in an area (at one of its points when
 // the area has points, with at most one item on each point), or on the floor: at the height
 // of a floor strip and sideways within it (or left standing where it touches a strip), and

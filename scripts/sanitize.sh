@@ -19,6 +19,8 @@ case "${1:-build}" in
   monkey)
     # The events are shared among JOBS runs side by side (default: one per core), each with
     # its own seed (SEED, SEED+1, ...) and failure folder; a failing run's log is printed.
+    # Every second run plays with the demonstration adverts, so full-screen cards (and the
+    # loading screens' advert passes) come up in random play too.
     events=${2:-500000}
     seed=${SEED:-$(date +%s)}
     jobs=${JOBS:-$(nproc)}
@@ -30,7 +32,9 @@ case "${1:-build}" in
     for ((j = 0; j < jobs; ++j)); do
       share=$((events / jobs + (j < events % jobs ? 1 : 0)))
       mkdir -p "build-asan/monkey/$j"
-      build-asan/app/boomanor --headless --monkey "$share" --seed $((seed + j)) --all-scenes \
+      ads=none
+      [ $((j % 2)) -eq 1 ] && ads=demo
+      build-asan/app/boomanor --headless --monkey "$share" --seed $((seed + j)) --all-scenes --ads "$ads" \
         --failure-dir "build-asan/monkey/$j" --max-frame-ms "${MAX_FRAME_MS:-500}" \
         --max-load-ms "${MAX_LOAD_MS:-4000}" --log warning >"build-asan/monkey/$j.log" 2>&1 &
       pids+=($!)
@@ -40,7 +44,7 @@ case "${1:-build}" in
       if wait "${pids[j]}"; then
         tail -n 1 "build-asan/monkey/$j.log"
       else
-        echo "== monkey run $j (seed $((seed + j))) failed:" >&2
+        echo "== monkey run $j (seed $((seed + j)), adverts $([ $((j % 2)) -eq 1 ] && echo demo || echo none)) failed:" >&2
         tail -n 60 "build-asan/monkey/$j.log" >&2
         failed=1
       fi

@@ -78,6 +78,12 @@ bool AdNetwork::isVisible(AdHandle h) const {
   return (it->second.bannerVisible && it->second.state == State::Ready) || it->second.state == State::Showing;
 }
 
+bool AdNetwork::fullScreenOpen() const {
+  for (auto& [h, a] : adverts_)
+    if (a.state == State::Showing) return true;
+  return false;
+}
+
 const AdRequest* AdNetwork::requestOf(AdHandle h) const {
   auto it = adverts_.find(h);
   return it == adverts_.end() ? nullptr : &it->second.request;

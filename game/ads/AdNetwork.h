@@ -94,6 +94,8 @@ class AdNetwork {
   bool exists(AdHandle h) const { return adverts_.count(h) != 0; }
   // A banner loaded and shown (not hidden), or a full-screen advert open now.
   bool isVisible(AdHandle h) const;
+  // A full-screen advert (interstitial or rewarded) is open now: it holds the screen.
+  bool fullScreenOpen() const;
   const AdRequest* requestOf(AdHandle h) const;
 
   // ---- the main thread's side ----

@@ -41,6 +41,8 @@ void AdNetworks::install(std::unique_ptr<AdNetwork> primary, std::unique_ptr<AdN
 AdNetwork& AdNetworks::primary() { return *networks().primary; }
 AdNetwork& AdNetworks::secondary() { return *networks().secondary; }
 
+bool AdNetworks::fullScreenOpen() { return primary().fullScreenOpen() || secondary().fullScreenOpen(); }
+
 void AdNetworks::deliver(float realSeconds) {
   primary().deliver(realSeconds);
   secondary().deliver(realSeconds);

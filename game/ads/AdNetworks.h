@@ -21,6 +21,8 @@ class AdNetworks {
   static void install(std::unique_ptr<AdNetwork> primary, std::unique_ptr<AdNetwork> secondary);
   static AdNetwork& primary();
   static AdNetwork& secondary();
+  // A full-screen advert of either network is open.
+  static bool fullScreenOpen();
   // Both networks move their clocks on and hand out what is due (the manager's frame step).
   static void deliver(float realSeconds);
   // Back to no network (a fresh program).

@@ -2,6 +2,7 @@
 #include "game/flow/PopUps.h"
 
 #include "engine/core/World.h"
+#include "game/ads/AdNetworks.h"
 #include "game/flow/MainMenu.h"
 #include "game/flow/ParentalGate.h"
 #include "game/flow/RatePrompt.h"
@@ -19,8 +20,10 @@ bool AnySettingsPanelOpen() {
   return false;
 }
 
+bool AnyAdvertOpen() { return AdNetworks::fullScreenOpen(); }
+
 bool AnyPopUpOpen() {
-  if (AnySettingsPanelOpen()) return true;
+  if (AnySettingsPanelOpen() || AnyAdvertOpen()) return true;
   for (auto* r : bm::world().findObjectsOfType<RatePrompt>())
     if (r->isOpen()) return true;
   for (auto* g : bm::world().findObjectsOfType<ParentalGate>())
