@@ -130,7 +130,6 @@ std::string Invariants::check(double frameSeconds, bool loaded) {
       }
   }
   heldId_ = heldId;
-
   for (auto& o : world().objects()) {
     int depth = 0;
     for (auto* p = o->parent(); p; p = p->parent())
@@ -218,18 +217,25 @@ std::string Invariants::shutAwayProblem() const {
   return {};
 }
 
-std::string Invariants::floorProblem(uint64_t id, Vec3 p) const {
+std::string Invariants::floorProblem(const game::Interactable& item, Vec3 p) const {
+  const uint64_t id = item.object()->id();
   const auto strips = floorStrips();
   const Strip* on = nullptr;
   for (auto& s : strips)
     if (std::fabs(s.object->position().y - p.y) < kAtHeight && withinSideways(s, p.x)) on = &s;
-  if (!on) {
-    // Let go where it touches a strip, it stays there (the drop rule's own test).
-    for (auto* c : physics().overlapCircleAll(p.xy(), kTouchesStrip))
-      if (c->object()->compareTag("Ground")) return {};
-    return "is on no floor strip at " + at(p);
-  }
   auto r = releases_.find(id);
+  if (!on) {
+    // Let go where it touches a strip, it stays there (the drop rule's own test), and only
+    // there: the rooms' strips are stacked, so an item that sank from its strip into the one
+    // in front of it touches a strip too.
+    Vec3 stood;
+    const bool leftStanding = item.leftStandingAt(stood) && std::hypot(stood.x - p.x, stood.y - p.y) < kAtHome;
+    bool touches = false;
+    for (auto* c : physics().overlapCircleAll(p.xy(), kTouchesStrip))
+      if (c->object()->compareTag("Ground")) touches = true;
+    if (touches && leftStanding) return {};
+    return "is on no floor strip at " + at(p) + (touches ? ", touching a strip where it was not let go" : "");
+  }
   // A fall keeps its x: anything else (a reset, a re-drop from home) starts somewhere else.
   if (r == releases_.end() || std::fabs(r->second.at.x - p.x) > 0.01f) return {};
   // The fall picks, among the strips straight below, the one whose position is nearest to
@@ -299,8 +305,19 @@ std::string Invariants::checkItems(bool atRest) {
           if (c->object()->compareTag("Ground")) overStrip = true;
         if (overStrip) continue;
       }
-    if (auto e = floorProblem(o->id(), p); !e.empty()) return "item at rest " + e + ": " + o->path();
+    if (auto e = floorProblem(*it, p); !e.empty()) return "item at rest " + e + ": " + o->path();
   }
+  // The areas an item carries (a tray's places) are switched off while it is in the hand, so
+  // it cannot catch itself; once it is put down, fallen or sent home they take things again.
+  if (atRest)
+    for (auto* it : world().findObjectsOfType<game::Interactable>()) {
+      if (it->isCharacterItem() || game::ItemMover::selectedItem == it->object()) continue;
+      for (auto* area : it->object()->getComponentsInChildren<game::PlacingObjectData>(false)) {
+        Collider* c = area->myCollider2D ? area->myCollider2D.get() : area->getComponent<Collider>();
+        if (c && !c->enabled())
+          return "an area an item carries is still switched off at rest: " + area->object()->path();
+      }
+    }
   for (auto& [point, area] : pointArea) {
     int items = 0;
     for (auto* ch : point->children())

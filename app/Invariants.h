@@ -7,15 +7,20 @@
 // The game runs at full speed whenever no settings panel and no full-screen advert is open.
 // An item at rest is then either at its start, held, in an area (at one of its points when
 // the area has points, with at most one item on each point), or on the floor: at the height
-// of a floor strip and sideways within it (or left standing where it touches a strip), and
-// on the strip nearest to where it was let go among those straight below it. Nothing that
-// lies in a shut cupboard or cell can be taken then.
+// of a floor strip and sideways within it (or left standing where it was let go touching a
+// strip), and on the strip nearest to where it was let go among those straight below it. The
+// areas an item carries take things again once it is out of the hand. Nothing that lies in a
+// shut cupboard or cell can be taken then.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 
 #include "engine/core/Math.h"
+
+namespace game {
+class Interactable;
+}
 
 namespace bm {
 
@@ -47,7 +52,7 @@ class Invariants {
   bool inRoom(Vec3 p) const;
   // Nothing in a shut cupboard or cell can be taken (checked at rest).
   std::string shutAwayProblem() const;
-  std::string floorProblem(uint64_t id, Vec3 p) const;
+  std::string floorProblem(const game::Interactable& item, Vec3 p) const;
 
   struct Release {
     Vec3 at;  // where the hand let go of it

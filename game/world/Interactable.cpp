@@ -430,6 +430,8 @@ void Interactable::InteractedWith() {
     seatMyAreas();
     me.setParent(groundHere->parent());
     ChildOfPAO = false;
+    stoodAt_ = me.position();
+    stood_ = true;
     ChangeMySortingOrderAccordingToWorld();
     ItemMover::stop = false;
     return;
@@ -467,6 +469,8 @@ void Interactable::DetectNearestGround(bool onGround) {
     bm::logDebug("over Ground");
     for (bm::Collider* c : phys.overlapCircleAll(me.position().xy(), kQueryRadius))
       if (c->object()->compareTag("Ground")) {
+        stoodAt_ = me.position();
+        stood_ = true;
         ChangeMySortingOrderAccordingToWorld();
         ItemMover::stop = false;
         return;

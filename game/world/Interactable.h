@@ -99,6 +99,13 @@ class Interactable : public bm::Behaviour, public PlacingSounds {
   virtual void DetectNearestGround(bool onGround);
   // Back to the start state (or gone, with deleteOnReset). Always clears the drag lock.
   void ResetMe();
+  // Where the drop rule or the standing check last found the item already on a strip and
+  // left it there (the monkey's floor rule allows an item off a strip's height only there);
+  // false before any.
+  bool leftStandingAt(bm::Vec3& where) const {
+    where = stoodAt_;
+    return stood_;
+  }
 
   // ---- extension points: characters and clothes override these ----
   // True for a character (CharacterManager). The hand picks it with its first animation
@@ -164,6 +171,10 @@ class Interactable : public bm::Behaviour, public PlacingSounds {
   bool reDropping_ = false;
   // A move that frees the hand when it completes (a landing on a point, a fall) is running.
   bool comingToRest_ = false;
+
+ private:
+  bm::Vec3 stoodAt_;
+  bool stood_ = false;
 };
 
 }  // namespace game
