@@ -79,6 +79,7 @@ class Monkey {
       const bool loaded = roomId() != roomId_;
       if (loaded) {
         roomId_ = roomId();
+        if (o_.sceneLoaded) o_.sceneLoaded();
         invariants_.sceneLoaded();
         startsPending_ = true;
       } else if (!starting) {
@@ -236,6 +237,7 @@ class Monkey {
     }
     const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     roomId_ = roomId();
+    if (o_.sceneLoaded) o_.sceneLoaded();
     invariants_.sceneLoaded();
     startsPending_ = true;
     if (auto e = invariants_.checkLoad(dt); !e.empty()) fail(frame, "\"" + name + "\": " + e);

@@ -3,6 +3,7 @@
 // from its seed, with the game's invariants checked after every frame.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct MonkeyOptions {
   std::string failureDir = ".";     // where a failing run's replayable input goes
   InvariantLimits limits;           // frame and load times, lock grace (sanitizer builds are slower)
   double idleShare = 0.04;          // events followed by 3-5 s of no input, so the rest rules can fire
+  // Called once a scene has loaded (the monkey's own loads and the game's), before it starts:
+  // tests plant a fault in a real room here, to show the monkey reports it.
+  std::function<void()> sceneLoaded;
 };
 
 struct MonkeyReport {

@@ -309,6 +309,38 @@ TEST_F(PlacementTest, ResetOfATrayBringsBackTheCupsItCarries) {
   EXPECT_FALSE(ItemMover::stop);
 }
 
+// Let go where nothing lies below, the tray goes straight home: no placement or fall seats
+// the area it carries, so the reset itself must switch it back on.
+TEST_F(PlacementTest, ATrayLetGoOverNothingGoesHomeAndTakesThingsAgain) {
+  begin();
+  makeRoom();
+  auto* table = makeArea("Table", {0, 0, 0}, {6, 1});
+  auto* tray = makeItem("Tray", {0, 0, 0}, 10, {2, 0.4f}, table->object());
+  tray->ChildOfPAO = true;
+  allowArea(tray, table);
+  auto* top = makeArea("TrayTop", {0, 0.3f, 0}, {2, 0.3f}, {{0, 0, 0}}, tray->object());
+  auto* cup = makeItem("Cup", {12, 3, 0}, 11, {0.4f, 0.4f});
+  allowArea(cup, top);
+  end();
+
+  press({0, 0, 0});
+  ASSERT_EQ(ItemMover::selectedItem.get(), tray->object());
+  moveTo({12, 5, 0});
+  release({12, 5, 0});
+  seconds(1.0f);
+  ASSERT_EQ(tray->obj().parent(), table->object()) << "sent home";
+  EXPECT_TRUE(top->myCollider2D->enabled());
+
+  // And it takes a cup again.
+  press({12, 3, 0});
+  ASSERT_EQ(ItemMover::selectedItem.get(), cup->object());
+  moveTo({0, 0.3f, 0});
+  release({0, 0.3f, 0});
+  seconds(1.0f);
+  EXPECT_EQ(cup->obj().parent(), top->point(0));
+  EXPECT_FALSE(ItemMover::stop);
+}
+
 TEST_F(PlacementTest, ResetPutsBackTheRecordedSprite) {
   begin();
   makeRoom();

@@ -8,11 +8,14 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "ScenarioRunner.h"
 #include "app/Headless.h"
+#include "app/Invariants.h"
 #include "app/Monkey.h"
 #include "app/Setup.h"
 #include "engine/core/Engine.h"
@@ -20,7 +23,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/tween/Tween.h"
+#include "game/activities/CellDoorHandler.h"
+#include "game/activities/LockerObject.h"
+#include "game/characters/CharacterBarController.h"
+#include "game/characters/CharacterManager.h"
+#include "game/core/GameManager.h"
 #include "game/world/CameraController.h"
+#include "game/world/PlacingObjectData.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
 
@@ -93,6 +104,47 @@ struct FaultSinksBelowFloor : Fault {
     }
   }
 };
+struct FaultSlowsTime : bm::Behaviour {
+  void onUpdate() override {
+    if (idleHand()) bm::gameTime().setTimeScale(0.5f);
+  }
+};
+struct FaultKeepsForUI : bm::Behaviour {
+  void onUpdate() override {
+    if (idleHand()) game::GameManager::Instance().ForUI = true;
+  }
+};
+// The strips are stacked: one that sank from the back strip into the front one touches a
+// strip, but no drop left it there.
+struct FaultSinksIntoStripBelow : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    for (auto* it : items()) {
+      bm::SceneObject* o = it->object();
+      if (!it->ChildOfPAO && std::fabs(o->position().y + 1.0f) < 0.01f) o->setPosition({o->position().x, -3.0f, 0});
+    }
+  }
+};
+struct FaultLosesPosition : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    if (auto* o = find("Floor/Ball")) o->setPosition({std::nanf(""), 0, 0});
+  }
+};
+struct FaultStrandsItem : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    if (auto* o = find("Floor/Ball")) o->getComponent<Interactable>()->ChildOfPAO = true;
+  }
+};
+// What a reset that forgets to seat the tray's own areas again leaves behind.
+struct FaultSwitchesOffCarriedArea : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    if (auto* o = find("Floor/Tray/Area"))
+      if (auto* c = o->getComponent<bm::Collider>()) c->setEnabled(false);
+  }
+};
 struct FaultFallsToFarStrip : Fault {
   void onUpdate() override {
     if (!quiet()) return;
@@ -122,6 +174,106 @@ struct FaultSlowFrame : bm::Behaviour {
 };
 struct FaultSlowLoad : bm::Behaviour {
   void onCreate() override { std::this_thread::sleep_for(std::chrono::milliseconds(800)); }
+};
+
+// ---- faults planted in the real rooms (cupboards, cells, characters and their panel) ----
+std::vector<game::CharacterManager*> characters() { return bm::world().findObjectsOfType<game::CharacterManager>(true); }
+
+// Everything lying in a shut cupboard can be taken.
+struct FaultOpensShutCupboard : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    for (auto* l : bm::world().findObjectsOfType<game::LockerObject>())
+      if (l->CurrentState() == game::lockerState::close && !l->isSwinging())
+        for (auto& a : l->arrayOfAreaUnderConsidration)
+          if (a)
+            for (auto* it : a->object()->getComponentsInChildren<Interactable>()) it->isAllowToDrag = true;
+  }
+};
+// The cell shows itself shut while what it holds can still be taken.
+struct FaultShowsCellShut : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    for (auto* c : bm::world().findObjectsOfType<game::CellDoorHandler>())
+      if (!c->isWorking() && c->OpenState) c->OpenState->object()->setActive(false);
+  }
+};
+struct FaultCharacterForgetsPanel : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    for (auto* c : characters()) c->isInCharacterBar = false;
+  }
+};
+struct FaultClosedPanelDraggable : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    for (auto* c : characters())
+      if (c->isInCharacterBar) c->isAllowToDrag = true;
+  }
+};
+// Takes the first character out of the panel and leaves it at `where`.
+template <int X, int Y>
+struct FaultMovesCharacter : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    auto cs = characters();
+    if (cs.empty()) return;
+    game::CharacterManager* c = cs.front();
+    c->object()->setParent(nullptr);
+    c->isInCharacterBar = false;
+    c->ChildOfPAO = false;
+    c->object()->setPosition({static_cast<float>(X), static_cast<float>(Y), c->object()->position().z});
+  }
+};
+using FaultCharacterLeaves = FaultMovesCharacter<900, 0>;
+using FaultCharacterFloats = FaultMovesCharacter<0, 3>;
+// The panel's slide never ends: it is started, its tweens are dropped, and the camera lock
+// the slide took is let go, so only the panel's own rule can see it.
+struct FaultPanelStuckOpening : Fault {
+  bool done = false;
+  void onUpdate() override {
+    auto* bar = game::CharacterBarController::instance.get();
+    if (!bar) return;
+    if (done) {
+      game::CameraController::stop = false;
+      return;
+    }
+    if (!quiet()) return;
+    bar->OpenPanel();
+    bm::tweens().kill(bar->object());
+    if (auto* cam = bm::world().findPath("Main Camera")) bm::tweens().kill(cam);
+    game::CameraController::stop = false;
+    done = true;
+  }
+};
+struct FaultPanelStuckClosing : Fault {
+  int step = 0;
+  void onUpdate() override {
+    auto* bar = game::CharacterBarController::instance.get();
+    if (!bar) return;
+    if (step == 2) {
+      game::CameraController::stop = false;
+      return;
+    }
+    if (!quiet()) return;
+    if (step == 0 && !bar->object()->activeSelf()) {
+      bar->OpenPanel();
+      step = 1;
+    } else if (step == 1 && bar->isCharacterPanelOpen) {
+      bar->ClosePanel();
+      bm::tweens().kill(bar->object());
+      if (auto* cam = bm::world().findPath("Main Camera")) bm::tweens().kill(cam);
+      game::CameraController::stop = false;
+      step = 2;
+    }
+  }
+};
+struct FaultCharacterLosesPosition : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    auto cs = characters();
+    if (!cs.empty()) cs.front()->object()->setPosition({std::nanf(""), 0, 0});
+  }
 };
 
 // A room small enough to read: two floor strips, a shelf with two points, three things.
@@ -154,7 +306,14 @@ std::string room(const std::string& name, const std::string& fault) {
                     {"type": "Interactable", "isAlreadyOnGround": true, "arrayOfAreasToCollideWith": ["Shelf/Area"]}]},
     {"name": "Pumpkin", "position": [-3, -1],
      "components": [{"type": "SpriteRenderer", "sprite": "pumpkin"}, {"type": "BoxCollider2D"},
-                    {"type": "Interactable", "isAlreadyOnGround": true, "arrayOfAreasToCollideWith": ["Shelf/Area"]}]}]})" +
+                    {"type": "Interactable", "isAlreadyOnGround": true, "arrayOfAreasToCollideWith": ["Shelf/Area"]}]},
+    {"name": "Tray", "position": [-6, -3.5],
+     "components": [{"type": "SpriteRenderer", "sprite": "cup"}, {"type": "BoxCollider2D", "size": [1.6, 1.6]},
+                    {"type": "Interactable", "isAlreadyOnGround": true, "arrayOfAreasToCollideWith": ["Shelf/Area"]}],
+     "children": [
+       {"name": "Area", "position": [0, 0.5], "components": [{"type": "BoxCollider2D", "size": [1.6, 0.6], "isTrigger": true},
+                                                           {"type": "PlacingObjectData", "isAutoGet": true}],
+        "children": [{"name": "P", "position": [0, 0]}]}]}]})" +
          faultObject + "]}";
 }
 
@@ -173,7 +332,13 @@ const Case kCases[] = {
     {"FaultSlidesOffPoint", "off its point"},
     {"FaultCrowdsPoint", "items sit on one point"},
     {"FaultSinksBelowFloor", "on no floor strip"},
+    {"FaultSinksIntoStripBelow", "touching a strip where it was not let go"},
     {"FaultFallsToFarStrip", "fell past the nearer floor strip"},
+    {"FaultSlowsTime", "time scale"},
+    {"FaultKeepsForUI", "ForUI is held"},
+    {"FaultLosesPosition", "no finite position"},
+    {"FaultStrandsItem", "neither an area nor one of its points"},
+    {"FaultSwitchesOffCarriedArea", "an area an item carries is still switched off"},
     {"FaultShrinks", "shrunk away"},
     {"FaultLosesItem", "left the room"},
     {"FaultSlowFrame", "a frame took"},
@@ -196,6 +361,12 @@ class MonkeyCanFailTest : public ::testing::TestWithParam<Case> {
     r.add<FaultCrowdsPoint>("FaultCrowdsPoint");
     r.add<FaultSinksBelowFloor>("FaultSinksBelowFloor");
     r.add<FaultFallsToFarStrip>("FaultFallsToFarStrip");
+    r.add<FaultSinksIntoStripBelow>("FaultSinksIntoStripBelow");
+    r.add<FaultSlowsTime>("FaultSlowsTime");
+    r.add<FaultKeepsForUI>("FaultKeepsForUI");
+    r.add<FaultLosesPosition>("FaultLosesPosition");
+    r.add<FaultStrandsItem>("FaultStrandsItem");
+    r.add<FaultSwitchesOffCarriedArea>("FaultSwitchesOffCarriedArea");
     r.add<FaultShrinks>("FaultShrinks");
     r.add<FaultLosesItem>("FaultLosesItem");
     r.add<FaultSlowFrame>("FaultSlowFrame");
@@ -298,5 +469,78 @@ TEST_F(MonkeyCanFailTest, AFailureReplaysToTheSameFailure) {
   EXPECT_NE(errors.find(c.rule), std::string::npos) << errors;
   EXPECT_NE(errors.find(frameText + ","), std::string::npos) << "expected " << frameText << " in: " << errors;
 }
+
+// ---- the rules about cupboards, cells, characters and their panel, in the real rooms ----
+struct RoomCase {
+  const char* name;
+  const char* scene;
+  void (*plant)(bm::SceneObject*);  // adds the fault to an object of the loaded room
+  const char* rule;                 // "" = no failure
+};
+
+void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.name; }
+
+template <class F>
+void plant(bm::SceneObject* o) {
+  o->addComponent<F>();
+}
+
+const RoomCase kRoomCases[] = {
+    {"WashRoomAsItIs", "WashRoomScene", nullptr, ""},
+    {"HallAsItIs", "HallScene", nullptr, ""},
+    {"BedRoomAsItIs", "BedRoomScene", nullptr, ""},
+    {"FaultOpensShutCupboard", "WashRoomScene", plant<FaultOpensShutCupboard>, "an item in a shut cupboard can be taken"},
+    {"FaultShowsCellShut", "HallScene", plant<FaultShowsCellShut>, "an item in a shut cell can be taken"},
+    {"FaultCharacterForgetsPanel", "BedRoomScene", plant<FaultCharacterForgetsPanel>, "does not know it"},
+    {"FaultClosedPanelDraggable", "BedRoomScene", plant<FaultClosedPanelDraggable>, "closed panel can still be dragged"},
+    {"FaultCharacterLeaves", "BedRoomScene", plant<FaultCharacterLeaves>, "character left the room"},
+    {"FaultCharacterFloats", "BedRoomScene", plant<FaultCharacterFloats>, "neither in the panel, on a place nor on the floor"},
+    {"FaultCharacterLosesPosition", "BedRoomScene", plant<FaultCharacterLosesPosition>, "character has no finite position"},
+    {"FaultPanelStuckOpening", "BedRoomScene", plant<FaultPanelStuckOpening>, "panel is still opening"},
+    {"FaultPanelStuckClosing", "BedRoomScene", plant<FaultPanelStuckClosing>, "panel is still closing"},
+};
+
+class MonkeyCanFailInRoomsTest : public ::testing::TestWithParam<RoomCase> {
+ protected:
+  void SetUp() override {
+    bm::SetupOptions setup;
+    setup.seed = 4242;
+    run.emplace(setup, "monkey-can-fail");
+    ASSERT_TRUE(run->ok());
+    oldLevel = bm::Log::level();
+    bm::Log::setLevel(bm::LogLevel::Off);
+  }
+  void TearDown() override {
+    bm::Log::setLevel(oldLevel);
+    run.reset();
+  }
+  std::optional<bm::HeadlessSession> run;
+  bm::LogLevel oldLevel = bm::LogLevel::Info;
+};
+
+TEST_P(MonkeyCanFailInRoomsTest, ReportsTheBrokenRule) {
+  SKIP_WITHOUT_ART();
+  const RoomCase& c = GetParam();
+  bm::MonkeyOptions o;
+  o.events = 200;
+  o.seed = 4242;
+  o.scenes = {c.scene};
+  o.failureDir = run->dataDir();
+  o.idleShare = 0.25;
+  o.limits.maxFrameSeconds = 2.0;  // the frame and load rules have their own rooms above
+  o.limits.maxLoadSeconds = 5.0;
+  if (c.plant) o.sceneLoaded = [&c] { c.plant(bm::world().createObject("Fault")); };
+  std::ostringstream log;
+  const bm::MonkeyReport r = bm::runMonkey(o, log);
+  if (!c.rule[0]) {
+    EXPECT_FALSE(r.failed) << r.failure;
+    return;
+  }
+  ASSERT_TRUE(r.failed) << c.name << " broke nothing the monkey saw in " << r.events << " events";
+  EXPECT_NE(r.failure.find(c.rule), std::string::npos) << r.failure;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, MonkeyCanFailInRoomsTest, ::testing::ValuesIn(kRoomCases),
+                         [](const ::testing::TestParamInfo<RoomCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
