@@ -182,6 +182,14 @@ class ImageReport {
   std::unordered_set<std::string> seen_;
 };
 
+// A scene a recording names must be one of the game's: said with the recording's place, the
+// name cut short (a damaged file may hold anything there).
+std::string notInCatalogue(const std::string& file, int line, const std::string& scene) {
+  if (scenes().buildIndexOf(scene) >= 0) return {};
+  return file + ":" + std::to_string(line) + ": the recording names scene \"" + printableText(scene) +
+         "\", which is not in the scene catalogue";
+}
+
 bool isOutput(ScriptCommand::Kind k) {
   using K = ScriptCommand::Kind;
   return k == K::Probe || k == K::Flags || k == K::Scene || k == K::Sounds;
@@ -219,9 +227,15 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
   std::string first = o.scene;
   if (replaying && !input().replayFirstScene().empty()) {
     std::string recorded;
-    input().takeDueScene(recorded);
+    int line = 0;
+    input().takeDueScene(recorded, &line);
+    if (auto e = notInCatalogue(o.replayPath, line, recorded); !e.empty()) {
+      logError(e);
+      return 2;
+    }
     if (!first.empty() && first != recorded) {
-      logError(o.replayPath + ": the recording starts in scene \"" + recorded + "\", not \"" + first + "\"");
+      logError(o.replayPath + ":" + std::to_string(line) + ": the recording starts in scene \"" +
+               printableText(recorded) + "\", not \"" + printableText(first) + "\"");
       return 2;
     }
     first = recorded;
@@ -280,7 +294,13 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
   for (; endFrame < 0 || frame < endFrame; ++frame) {
     crash::setFrame(frame);
     // Scene changes the recording carries come before the frame, as they did when it was made.
-    for (std::string name; replaying && input().takeDueScene(name);) {
+    int line = 0;
+    for (std::string name; replaying && input().takeDueScene(name, &line);) {
+      if (auto e = notInCatalogue(o.replayPath, line, name); !e.empty()) {
+        logError(e);
+        exitCode = 1;
+        continue;
+      }
       crash::noteEvent("f" + std::to_string(frame) + " scene " + name);
       const auto t0 = std::chrono::steady_clock::now();
       if (!scenes().loadSceneNow(name, errors)) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/core/Log.h"
+
 namespace bm {
 namespace {
 
@@ -191,6 +193,7 @@ std::optional<Script> parseScript(const std::string& text, const std::string& na
     std::vector<std::string> words;
     std::string err;
     if (line.find('\0') != std::string::npos) err = "unexpected NUL byte";
+    else if (!isValidUtf8(line)) err = "not valid UTF-8 text";
     if (err.empty() && !tokenize(line, words, err)) {}
     if (err.empty() && words.empty()) continue;
     ScriptCommand cmd;

@@ -1,6 +1,7 @@
 // Log lines go to stderr with a level prefix; a sink (tests) may take them too.
 #include "engine/core/Log.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace bm {
@@ -31,6 +32,32 @@ std::string printableText(std::string_view text, size_t maxLength) {
   }
   if (text.size() > maxLength) out += "...";
   return out;
+}
+
+bool isValidUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int more = 0;
+    uint32_t cp = 0, least = 0;
+    if ((c & 0xe0) == 0xc0) more = 1, cp = c & 0x1fu, least = 0x80;
+    else if ((c & 0xf0) == 0xe0) more = 2, cp = c & 0x0fu, least = 0x800;
+    else if ((c & 0xf8) == 0xf0) more = 3, cp = c & 0x07u, least = 0x10000;
+    else return false;
+    if (text.size() - i <= static_cast<size_t>(more)) return false;
+    for (int k = 1; k <= more; ++k) {
+      const auto d = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      if ((d & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3fu);
+    }
+    if (cp < least || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+    i += static_cast<size_t>(more) + 1;
+  }
+  return true;
 }
 
 void Log::setLevel(LogLevel level) { gLevel = level; }

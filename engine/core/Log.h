@@ -22,6 +22,9 @@ class Log {
 // Text from outside (keys, addresses, file lines) made safe for a log line: control and
 // non-ASCII bytes as \xNN, cut after `maxLength` characters.
 std::string printableText(std::string_view text, size_t maxLength = 120);
+// Well-formed UTF-8 (no stray continuation bytes, overlong forms, surrogates or code points
+// past U+10FFFF): what the JSON writer and the scene names take.
+bool isValidUtf8(std::string_view text);
 
 inline void logDebug(std::string_view t) { Log::write(LogLevel::Debug, t); }
 inline void logInfo(std::string_view t) { Log::write(LogLevel::Info, t); }

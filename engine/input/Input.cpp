@@ -340,7 +340,8 @@ bool Input::parseRecording(std::string_view text, std::string_view fileName, std
     const std::string_view kind = w[2];
     if (kind == "scene") {
       if (w.size() != 4) return fail("\"scene\" takes one scene name");
-      marks.push_back(SceneMark{e.frame, std::string(w[3])});
+      if (!isValidUtf8(w[3])) return fail("the scene name \"" + printableText(w[3]) + "\" is not valid UTF-8");
+      marks.push_back(SceneMark{e.frame, std::string(w[3]), lineNo});
       continue;
     }
     size_t args;
@@ -417,11 +418,12 @@ void Input::recordSceneChange(const std::string& scene) {
   }
 }
 
-bool Input::takeDueScene(std::string& scene) {
+bool Input::takeDueScene(std::string& scene, int* line) {
   if (replaySceneNext_ >= replayScenes_.size()) return false;
   const SceneMark& m = replayScenes_[replaySceneNext_];
   if (m.frame + replayStart_ > currentFrame()) return false;
   scene = m.scene;
+  if (line) *line = m.line;
   ++replaySceneNext_;
   return true;
 }

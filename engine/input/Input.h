@@ -39,6 +39,7 @@ struct InputEvent {
 struct SceneMark {
   uint64_t frame = 0;
   std::string scene;
+  int line = 0;  // of the recording, for messages
 };
 
 class Input : public Service {
@@ -86,7 +87,8 @@ class Input : public Service {
   // Writes a scene change made by the feeder (not by the game) into the recording.
   void recordSceneChange(const std::string& scene);
   // During a replay: the next recorded scene change due before the coming frame, taken.
-  bool takeDueScene(std::string& scene);
+  // `line` (if given) gets the recording's line that names it.
+  bool takeDueScene(std::string& scene, int* line = nullptr);
   // The scene a replay starts in (a change recorded at frame 0), "" when it names none.
   std::string replayFirstScene() const;
 

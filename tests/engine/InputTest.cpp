@@ -266,6 +266,7 @@ TEST_F(InputTest, DamagedRecordingIsRefusedWithItsLine) {
       {"boomanor-input 1\nframe 99999999999999999999 back\n", "rec:2: bad frame number"},
       {"boomanor-input 1\nframe 0 down 0 1 2\nframe 1 up 0 1 2", "rec:3: the last line is cut short"},
       {"boomanor-input 1\nframe 0 scene\n", "rec:2: \"scene\" takes one scene name"},
+      {"boomanor-input 1\nframe 0 scene Bed\xffRoom\n", "rec:2: the scene name \"Bed\\xffRoom\" is not valid UTF-8"},
   };
   for (const Case& c : cases) {
     std::vector<InputEvent> events{InputEvent{}};

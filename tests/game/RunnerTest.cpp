@@ -248,6 +248,41 @@ TEST_F(RunnerTest, BrokenPicturesAndLayerFilesAreErrorsOfTheCheckAndTheRun) {
   }
 }
 
+// A recording that names a scene the game does not have says where, with the name cut short
+// (a damaged file may hold megabytes there); one that starts there does not start at all.
+TEST_F(RunnerTest, ARecordingNamingAnUnknownSceneIsReportedWithItsLine) {
+  write("content/scenes/catalogue.json", R"({"scenes": ["First", "Second"]})");
+  write("content/scenes/First.json", kFirst);
+  write("content/scenes/Second.json", kSecond);
+  const std::string huge(10 << 20, 'X');
+  const struct {
+    std::string text;
+    int code;
+    std::string error;
+  } cases[] = {
+      {"boomanor-input 1\nframe 0 scene Nowhere\n", 2, "rec.input:2: the recording names scene \"Nowhere\""},
+      {"boomanor-input 1\nframe 0 scene " + huge + "\n", 2, "rec.input:2: the recording names scene \"XXX"},
+      {"boomanor-input 1\nframe 0 scene First\n# a note\nframe 3 scene " + huge + "\n", 1,
+       "rec.input:4: the recording names scene \"XXX"},
+      {"boomanor-input 1\nframe 0 scene Fi\xffrst\n", 2, "rec.input:2: the scene name \"Fi\\xffrst\" is not valid UTF-8"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    log.clear();
+    write("rec.input", c.text);
+    start();
+    bm::HeadlessOptions h;
+    h.replayPath = (dir / "rec.input").string();
+    h.frames = 10;
+    h.limits.maxFrameSeconds = 60;
+    h.limits.maxLoadSeconds = 60;
+    std::ostringstream out;
+    EXPECT_EQ(bm::runHeadless(h, out), c.code);
+    EXPECT_NE(log.find(dir.string() + "/" + c.error), std::string::npos) << log.substr(0, 400);
+    EXPECT_LT(log.size(), 2000u) << "the name is cut short";
+  }
+}
+
 TEST_F(RunnerTest, ASceneThatDoesNotLoadIsReportedOnce) {
   write("content/scenes/Broken.json", R"({"scene": "Broken", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
   start();
@@ -285,6 +320,12 @@ TEST(ScriptTest, BadTimesOrderAndFingersAreRefusedWithTheirLine) {
       {"f1 scene\nf2 sounds\n", ""},
       {"f1 scene now\n", "s:1: unexpected \"now\""},
       {"f1 sounds all\n", "s:1: unexpected \"all\""},
+      // A path the probe line would print must be text: the JSON writer takes nothing else.
+      {"f1 back\nf2 probe \"Floor/\xff\xfe\"\n", "s:2: not valid UTF-8"},
+      {"f2 probe Floor/Caf\xc3\n", "s:1: not valid UTF-8"},
+      {"f2 probe Floor/\xed\xa0\x80\n", "s:1: not valid UTF-8"},  // a surrogate
+      {"f2 probe Floor/\xc0\xaf\n", "s:1: not valid UTF-8"},      // an overlong slash
+      {"f2 probe \"Floor/Caf\xc3\xa9 \xf0\x9f\x91\xbb\"\n", ""},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.text);
