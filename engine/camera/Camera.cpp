@@ -35,8 +35,13 @@ void Screen::setSafeArea(Rect r) {
   safeSet_ = true;
 }
 
+namespace {
+bool orthographicSizeOk(const float& s) { return s > 0 && s <= 1000; }
+}  // namespace
+
 void Camera::declareFields(Fields<Camera>& f) {
-  f.field("orthographicSize", &Camera::orthographicSize).field("background", &Camera::background);
+  f.field("orthographicSize", &Camera::orthographicSize, &orthographicSizeOk, "above 0 and at most 1000")
+      .field("background", &Camera::background);
 }
 
 // A size of zero or less (bad data) would fold the world to a point; fall back to the

@@ -317,6 +317,25 @@ class Fields {
         }});
     return *this;
   }
+  // A field whose value must also pass `ok` (a size above zero, a scale a room can hold):
+  // anything else is refused with its place and `must` ("above 0 and at most 1000").
+  template <class M, class Owner>
+  Fields& field(const char* name, M Owner::*member, bool (*ok)(const M&), const char* must) {
+    static_assert(std::is_base_of_v<Owner, C>);
+    info_.fields.push_back(FieldDecl{
+        name, FieldCodec<M>::kind(),
+        [member, ok, must](Component& c, const Json& j, FieldContext& ctx) {
+          M v{};
+          if (!FieldCodec<M>::read(v, j, ctx)) return false;
+          if (!ok(v)) return ctx.error(std::string("must be ") + must + ", got " + detail::describe(j)), false;
+          static_cast<C&>(c).*member = v;
+          return true;
+        },
+        [member](const Component& c, const FieldWriteContext& w) {
+          return detail::writeValue(static_cast<const C&>(c).*member, w);
+        }});
+    return *this;
+  }
   // A field with its own accessors (engine components whose state sits behind setters).
   template <class M>
   Fields& property(const char* name, std::function<M(const C&)> get, std::function<void(C&, const M&)> set) {

@@ -190,8 +190,16 @@ bool Collider::overlapPoint(Vec2 p) const {
 
 // ---- box ----
 
+namespace {
+// Left at (0, 0) the box takes its sprite's size; otherwise both sides are real lengths.
+bool boxSizeOk(const Vec2& s) {
+  return (s.x == 0 && s.y == 0) || (s.x > 0 && s.y > 0 && s.x <= kMaxColliderSide && s.y <= kMaxColliderSide);
+}
+}  // namespace
+
 void BoxCollider2D::declareFields(Fields<BoxCollider2D>& f) {
-  f.field("size", &BoxCollider2D::size).inherit<Collider>();
+  f.field("size", &BoxCollider2D::size, &boxSizeOk, "[0, 0] (the sprite's size) or both sides above 0 and at most 1000")
+      .inherit<Collider>();
 }
 
 void BoxCollider2D::setSize(Vec2 s) {

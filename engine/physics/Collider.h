@@ -12,6 +12,9 @@
 
 namespace bm {
 
+// No collider side is longer than this (a room is about 20 units wide).
+constexpr float kMaxColliderSide = 1000;
+
 class Physics;
 template <class T>
 class Fields;

@@ -12,6 +12,7 @@ namespace bm {
 
 namespace {
 constexpr const char* kHolderName = "~building";
+constexpr float kMaxScale = 1000;  // either way: mirrored objects have -1
 
 bool validName(const std::string& n) { return !n.empty() && n.find('/') == std::string::npos; }
 
@@ -375,6 +376,12 @@ bool SceneBuild::readObjectKeys(Node& n, const Json& j, int src, const std::stri
         if (FieldCodec<Vec2>::read(s, v, ctx)) n.scale = {s.x, s.y, 1};
       } else {
         FieldCodec<Vec3>::read(n.scale, v, ctx);
+      }
+      // Mirrored is fine; a scale that no room can hold would overflow every size it touches.
+      if (std::fabs(n.scale.x) > kMaxScale || std::fabs(n.scale.y) > kMaxScale || std::fabs(n.scale.z) > kMaxScale) {
+        ctx.error("a scale must be at most " + std::to_string(static_cast<int>(kMaxScale)) + " either way, got " +
+                  detail::describe(v));
+        n.scale = {1, 1, 1};
       }
     } else if (isUse && (k == "template" || k == "override")) {
       // handled by planUse / planOverrides

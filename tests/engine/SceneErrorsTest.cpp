@@ -2,6 +2,7 @@
 // path), object path and field, and nothing of the file stays in the world or runs.
 #include <sstream>
 
+#include "engine/EngineTypes.h"
 #include "engine/scene/ContentCheck.h"
 #include "tests/engine/SceneTestTypes.h"
 
@@ -84,9 +85,28 @@ const Broken kBroken[] = {
      {"A: TestProbe.speed: number 3.5e+38 is too large for a float"}},
     {"rotation finite only as a double", "{\"objects\": [\n  {\"name\": \"A\", \"rotation\": 1e40}\n]}",
      {"A: rotation: number 1e+40 is too large for a float"}},
+    // Finite, but no room can hold them: sizes would overflow, the world fold to a point.
+    {"scale past what a room holds", "{\"objects\": [\n  {\"name\": \"A\", \"scale\": [1, 3e38]}\n]}",
+     {"Broken.json:2:26: A: scale: a scale must be at most 1000 either way, got [1,3e+38]"}},
+    {"box of negative size",
+     "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"BoxCollider2D\", \"size\": [-5, -5]}]}\n]}",
+     {"Broken.json:2:66: A: BoxCollider2D.size: must be [0, 0] (the sprite's size) or both sides above 0"}},
+    {"box of one empty side",
+     "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"BoxCollider2D\", \"size\": [2, 0]}]}\n]}",
+     {"A: BoxCollider2D.size: must be [0, 0]"}},
+    {"box past any room",
+     "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"BoxCollider2D\", \"size\": [3e38, 1]}]}\n]}",
+     {"A: BoxCollider2D.size: must be [0, 0]"}},
+    {"camera that shows nothing",
+     "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"Camera\", \"orthographicSize\": 0}]}\n]}",
+     {"Broken.json:2:71: A: Camera.orthographicSize: must be above 0 and at most 1000, got 0"}},
+    {"camera upside down",
+     "{\"objects\": [\n  {\"name\": \"A\", \"components\": [{\"type\": \"Camera\", \"orthographicSize\": -5.4}]}\n]}",
+     {"A: Camera.orthographicSize: must be above 0 and at most 1000, got -5.4"}},
 };
 
 TEST_F(SceneErrorsTest, EachKindOfBadInputIsRefusedAndTheSceneStays) {
+  registerEngineTypes();  // the collider and camera rows
   makeTempContent();
   std::string errors;
   ASSERT_TRUE(sm().loadSceneNow("Hall", errors)) << errors;
