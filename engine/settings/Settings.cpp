@@ -33,20 +33,33 @@ std::string joinPath(const std::string& folder, const char* name) {
 
 enum class ReadResult { Ok, Missing, Failed, TooLarge };
 
+// How many damaged stores are kept, and the name of the n-th (1 is the oldest).
+constexpr int kKeptCopies = 999;
+std::string keptName(const std::string& path, int n) {
+  return path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+}
+
 // Sets a damaged store aside under the first free name: settings.txt.damaged, then
 // settings.txt.damaged.2, .3, ... so a second damaged store never replaces the first one
-// kept. Returns the name it now has, or "" (with errno) when it could not be kept.
+// kept. Once every name is taken the oldest copy goes and the others move down one, so the
+// newest damaged store is always kept. Returns the name it now has, or "" (with errno) when
+// it could not be kept.
 std::string keepAside(const std::string& path) {
-  for (int n = 1; n < 1000; ++n) {
-    const std::string kept = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+  auto take = [&](const std::string& kept) {
+    ::unlink(path.c_str());
+    return kept;
+  };
+  for (int n = 1; n <= kKeptCopies; ++n) {
+    const std::string kept = keptName(path, n);
     // link fails when the name is taken, where rename would replace it.
-    if (::link(path.c_str(), kept.c_str()) == 0) {
-      ::unlink(path.c_str());
-      return kept;
-    }
+    if (::link(path.c_str(), kept.c_str()) == 0) return take(kept);
     if (errno != EEXIST) return "";
   }
-  errno = EEXIST;
+  if (::unlink(keptName(path, 1).c_str()) != 0 && errno != ENOENT) return "";
+  for (int n = 2; n <= kKeptCopies; ++n)
+    if (::rename(keptName(path, n).c_str(), keptName(path, n - 1).c_str()) != 0 && errno != ENOENT) return "";
+  const std::string newest = keptName(path, kKeptCopies);
+  if (::link(path.c_str(), newest.c_str()) == 0) return take(newest);
   return "";
 }
 

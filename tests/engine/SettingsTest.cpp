@@ -161,6 +161,28 @@ TEST_F(SettingsTest, EachDamagedOrOversizedStoreIsKeptUnderItsOwnName) {
   EXPECT_EQ(after.getInt("Coins"), 5);
 }
 
+// With every copy's name taken the oldest copy goes, the rest move down a name, and the
+// newest damaged store is kept under the last one: the next write never takes it.
+TEST_F(SettingsTest, WithEveryCopyKeptTheOldestGivesWayToTheNewest) {
+  auto kept = [&](int n) { return dir / ("settings.txt.damaged" + (n == 1 ? std::string() : "." + std::to_string(n))); };
+  for (int n = 1; n <= 999; ++n) writeAll(kept(n), "copy " + std::to_string(n) + "\n");
+  const std::string latest = "not ours at all, the latest\n";
+  writeAll(file(), latest);
+  Settings s;
+  s.setFolder(dir.string());
+  EXPECT_EQ(s.getInt("Coins", -1), -1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(kept(999).string()), std::string::npos) << lines[0];
+  s.setInt("Coins", 5);
+  EXPECT_EQ(readAll(kept(999)), latest);
+  EXPECT_EQ(readAll(kept(998)), "copy 999\n");
+  EXPECT_EQ(readAll(kept(1)), "copy 2\n");
+  EXPECT_FALSE(fs::exists(kept(1000)));
+  Settings after;
+  after.setFolder(dir.string());
+  EXPECT_EQ(after.getInt("Coins"), 5);
+}
+
 // The settings fuzzer starts from this seed: it must be a store the reader accepts, or the
 // fuzzer never reaches the path that reads values.
 TEST_F(SettingsTest, TheFuzzersValidSeedIsAccepted) {
