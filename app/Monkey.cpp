@@ -23,6 +23,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/core/MainScript.h"
@@ -117,13 +118,72 @@ class Monkey {
       auto buttons = world().findObjectsOfType<Button>();
       if (!buttons.empty()) {
         auto* b = buttons[static_cast<size_t>(randInt(0, static_cast<int>(buttons.size()) - 1))];
-        if (auto* rt = b->object()->getComponent<RectTransform>()) {
-          const Rect r = rt->rect();
-          return {r.x + r.w / 2, r.y + r.h / 2};
-        }
+        return buttonPoint(b->object());
       }
     }
     return randomScreenPoint();
+  }
+
+  // A point of a button where a finger reaches it (another button or picture may cover part
+  // of it), or its middle when no point tried is free.
+  Vec2 buttonPoint(SceneObject* o) {
+    auto* rt = o ? o->getComponent<RectTransform>() : nullptr;
+    if (!rt) return randomScreenPoint();
+    const Rect r = rt->rect();
+    const Vec2 middle{r.x + r.w / 2, r.y + r.h / 2};
+    auto* b = o->getComponent<Button>();
+    if (!b || ui().buttonAt(middle) == b) return middle;
+    for (int i = 0; i < 12; ++i) {
+      const Vec2 p{r.x + r.w * randFloat(0.1f, 0.9f), r.y + r.h * randFloat(0.1f, 0.9f)};
+      if (ui().buttonAt(p) == b) return p;
+    }
+    return middle;
+  }
+
+  static bool onScreen(Vec3 s) { return s.x >= 0 && s.y >= 0 && s.x <= screen().width() && s.y <= screen().height(); }
+
+  // Where a carried thing may meet something: a point of a place (a seat, a bed, a hand, a
+  // shelf) or a character (clothes, a thing for its hand), as the camera shows it now.
+  Vec2 meetingPoint() {
+    Camera* cam = Camera::main();
+    if (!cam) return randomScreenPoint();
+    std::vector<Vec3> targets;
+    for (auto* c : world().findObjectsOfType<game::CharacterManager>()) targets.push_back(c->object()->position());
+    for (auto* a : world().findObjectsOfType<game::PlacingObjectData>())
+      for (auto& pt : a->arrayOfPoints)
+        if (pt && pt->activeInHierarchy()) targets.push_back(pt->position());
+    for (int i = 0; i < 6 && !targets.empty(); ++i) {
+      const Vec3 s = cam->worldToScreen(targets[static_cast<size_t>(randInt(0, static_cast<int>(targets.size()) - 1))]);
+      if (onScreen(s)) return {s.x, s.y};
+    }
+    return randomScreenPoint();
+  }
+
+  // The character panel: opened with its button where a finger reaches it, and once open a
+  // character carried out of it (or back), or a garment or a thing carried to a character.
+  bool characterEvent(long at) {
+    auto* bar = game::CharacterBarController::instance.get();
+    Camera* cam = Camera::main();
+    if (!bar || !cam) return false;
+    if (!bar->isCharacterPanelOpen || chance(0.1f)) {
+      SceneObject* button = bar->characterPanelTransform.get();
+      if (!button || !button->activeInHierarchy()) return false;
+      gesture(at, 0, buttonPoint(button), 0, {}, randInt(0, 2));
+      return true;
+    }
+    std::vector<SceneObject*> from;
+    for (auto* c : world().findObjectsOfType<game::CharacterManager>()) from.push_back(c->object());
+    if (chance(0.5f))
+      for (auto* it : world().findObjectsOfType<game::Interactable>())
+        if (!it->isCharacterItem() && (it->isClothItem() || chance(0.3f))) from.push_back(it->object());
+    for (int i = 0; i < 6 && !from.empty(); ++i) {
+      const Vec3 s = cam->worldToScreen(from[static_cast<size_t>(randInt(0, static_cast<int>(from.size()) - 1))]->position());
+      if (!onScreen(s)) continue;
+      const Vec2 to = chance(0.8f) ? meetingPoint() : randomScreenPoint();
+      gesture(at, 0, {s.x, s.y}, randInt(8, 40), to, randInt(1, 6));
+      return true;
+    }
+    return false;
   }
 
   void push(Action a) {
@@ -181,12 +241,16 @@ class Monkey {
       idleFrames_ = randInt(180, 300);
     }
     const int kind = randInt(0, 99);
-    if (kind < 30) {  // tap
+    if (chance(static_cast<float>(o_.characterShare)) && characterEvent(at)) {
+      // done: the character panel's event
+    } else if (kind < 30) {  // tap
       gesture(at, 0, aimedPoint(), 0, {}, randInt(0, 2));
     } else if (kind < 65) {  // drag of any length
       const Vec2 a = aimedPoint();
       const int moves = randInt(1, 90);
-      gesture(at, 0, a, moves, chance(0.5f) ? randomScreenPoint() : Vec2{a.x + randFloat(-60, 60), a.y + randFloat(-60, 60)}, randInt(0, 10));
+      const float end = randFloat(0, 1);
+      const Vec2 to = end < 0.2f ? meetingPoint() : end < 0.6f ? randomScreenPoint() : Vec2{a.x + randFloat(-60, 60), a.y + randFloat(-60, 60)};
+      gesture(at, 0, a, moves, to, randInt(0, 10));
       // Now and then the back key or a scene change comes with the item still in the hand.
       if (chance(0.04f)) push({at + randInt(1, moves), Action::Kind::Back, 0, {}, 0});
       else if (chance(0.02f)) push({at + randInt(1, moves), Action::Kind::Scene, 0, {}, randInt(0, static_cast<int>(o_.scenes.size()) - 1)});

@@ -19,6 +19,7 @@ struct MonkeyOptions {
   std::string failureDir = ".";     // where a failing run's replayable input goes
   InvariantLimits limits;           // frame and load times, lock grace (sanitizer builds are slower)
   double idleShare = 0.04;          // events followed by 3-5 s of no input, so the rest rules can fire
+  double characterShare = 0.1;      // events for the character panel (open it, carry characters and clothes)
   // Called once a scene has loaded (the monkey's own loads and the game's), before it starts:
   // tests plant a fault in a real room here, to show the monkey reports it.
   std::function<void()> sceneLoaded;
