@@ -579,6 +579,58 @@ TEST_F(SmallAppliancesTest, TheLighterLightsTheFireOnlyWithWoodOnAPlace) {
   EXPECT_EQ(log->parent(), place) << "the wood stays";
 }
 
+// The lighter let go low on the empty hearth lies on the floor still touching the fire area.
+// Once a log is on, picking it up and bringing it to the logs lights the fire (it never left
+// the area, so there is no new arrival to go by), and so does every later bring: one fire
+// for each time it is brought, never a crackle on every frame it is held there.
+TEST_F(SmallAppliancesTest, TheLighterLyingAtTheHearthLightsTheFireEachTimeItIsBroughtAgain) {
+  begin();
+  makeRoom();
+  makeSoundManager();
+  makeGround("Floor", {0, -1.2f, 0});
+  auto* f = w().createObject("Fireplace");
+  trigger(f, {2, 2});
+  auto* place = w().createObject("WoodPlace", f);
+  auto* fireObj = w().createObject("Fire", f);
+  auto* fire = fireObj->addComponent<bm::ParticleSystem>();
+  fire->playOnAwake = false;
+  fire->looping = false;
+  fire->duration = 1;
+  auto* area = f->addComponent<ForFireArea>();
+  area->checkForChild = {place};
+  area->Fire = fire;
+  area->FireSound = makeClip("crackle");
+  // On the floor, its top 0.3 inside the fire area.
+  auto* lighter = makeItem("Lighter", {0.5f, -1.2f, 0}, 5, {1, 1});
+  lighter->obj().setTag("Lighter");
+  lighter->isAlreadyOnGround = true;
+  auto* log = w().createObject("Log");
+  end();
+  auto crackles = [] {
+    int n = 0;
+    for (const auto& p : bm::audio().played()) n += p.clip == "crackle";
+    return n;
+  };
+  auto bring = [&] {  // from where it lies up to the logs, and let go there
+    const bm::Vec3 at = lighter->obj().position();
+    press(at);
+    for (int k = 1; k <= 6; ++k) moveTo({at.x, at.y + 0.2f * static_cast<float>(k), 0});
+    seconds(1.0f);  // held at the logs a while
+    release({at.x, at.y + 1.2f, 0});
+    seconds(1.5f);  // falls back to the floor; the fire burns down
+  };
+  step(3);
+  EXPECT_EQ(crackles(), 0) << "no wood, no fire";
+  log->setParent(place);
+  step(3);
+  ASSERT_TRUE(area->canBurn());
+  bring();
+  EXPECT_EQ(crackles(), 1) << "brought to the logs from where it lay: the fire lights, once";
+  EXPECT_NEAR(lighter->obj().position().y, -1.2f, 0.05f) << "let go, it lies touching the hearth again";
+  bring();
+  EXPECT_EQ(crackles(), 2) << "the wood stays: brought again, the fire lights again";
+}
+
 TEST_F(SmallAppliancesTest, BubblesTakeTheColourOfWhatGoesInAndOtherThingsChangeNothing) {
   begin();
   makeRoom();
