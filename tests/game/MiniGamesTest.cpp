@@ -18,12 +18,15 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "game/core/GameManager.h"
+#include "game/core/SoundManager.h"
+#include "game/flow/StoredSettings.h"
 #include "game/minigames/FlipImage.h"
 #include "game/minigames/HandManCode.h"
 #include "game/minigames/MiniGameScript.h"
@@ -379,3 +382,31 @@ TEST_F(MiniGameTest, ACardTurnsForeverAndChangesPictureOnlyAtTheQuarterTurn) {
 }
 
 }  // namespace
+
+// ---------------- the stored switches ----------------
+
+// The sound switch a grown-up set in a room holds in the mini-games too: their scenes have no
+// settings panel of their own, so they apply the stored switches when they start. Off, the
+// word game's tick-tock loop and letter voices and the puzzle's sounds play silent; on, loud.
+TEST_F(MiniGameTest, BothMiniGamesFollowTheStoredSoundSwitch) {
+  struct Case {
+    const char* scene;
+    int sound;
+  };
+  for (const Case c : {Case{"HangManScene", 0}, Case{"HangManScene", 1}, Case{"MiniGame1", 0}, Case{"MiniGame1", 1}}) {
+    SCOPED_TRACE(std::string(c.scene) + (c.sound ? ", sound on" : ", sound off"));
+    bm::settings().setInts({{game::keys::IsFirstTime, 1}, {game::keys::Volume, c.sound}, {game::keys::Music, 1}});
+    load(c.scene);
+    step(2);
+    auto* s = game::SoundManager::instance.get();
+    ASSERT_NE(s, nullptr);
+    const float want = static_cast<float>(c.sound);
+    ASSERT_TRUE(s->effectSource.get());
+    EXPECT_FLOAT_EQ(s->effectSource->volume, want) << "letters, cheers, matches";
+    ASSERT_TRUE(s->loopSource.get());
+    EXPECT_FLOAT_EQ(s->loopSource->volume, want) << "the word game's tick-tock";
+    if (std::string(c.scene) == "HangManScene") {
+      EXPECT_TRUE(s->loopSource->isPlaying());
+    }
+  }
+}
