@@ -323,6 +323,33 @@ TEST_F(PuzzleTest, APieceLetGoElsewhereGlidesHomeEvenOverAnotherShadow) {
   EXPECT_EQ(puzzle->buttonCounter, 0);
 }
 
+// Caught again on its way home, a piece is held: it follows the finger from that moment and
+// stays with it after the glide would have ended, and goes home only when let go again.
+TEST_F(PuzzleTest, APieceCaughtOnItsWayHomeFollowsTheFinger) {
+  auto* hat = at("Pieces/Hat");
+  const bm::Vec3 home = hat->position();
+  const bm::Vec3 wrong = shadowOf("Ghost");
+  const bm::Vec3 there = home + (wrong - home) * 0.5f;
+  ASSERT_GT(bm::Vec3::distance(there, shadowOf("Hat")), 1.5f);
+  carry("Hat", wrong);
+  up(wrong);
+  step(6);  // gliding
+  const bm::Vec3 caught = hat->position();
+  ASSERT_GT(bm::Vec3::distance(caught, home), 0.5f) << "still on its way";
+  down(caught);
+  for (int i = 1; i <= 8; ++i) {
+    const bm::Vec3 finger = caught + (there - caught) * (static_cast<float>(i) / 8);
+    move(finger);
+    EXPECT_LT(bm::Vec3::distance(hat->position(), finger), 0.05f) << "step " << i;
+  }
+  seconds(0.6f);  // past the end of the glide, finger still down
+  EXPECT_LT(bm::Vec3::distance(hat->position(), there), 0.05f) << "no jump when the glide would have ended";
+  up(there);
+  seconds(0.55f);
+  EXPECT_NEAR(bm::Vec3::distance(hat->position(), home), 0, 1e-3);
+  EXPECT_EQ(puzzle->buttonCounter, 0);
+}
+
 TEST_F(PuzzleTest, NothingMovesWhileAPopUpHoldsTheInput) {
   auto* hat = at("Pieces/Hat");
   const bm::Vec3 home = hat->position();
