@@ -44,7 +44,10 @@ void ForFireArea::onUpdate() {
   std::erase_if(lighters_, [](const LighterIn& l) { return !l.lighter.get(); });
   const bm::SceneObject* held = ItemMover::selectedItem.get();
   for (auto& l : lighters_) {
-    if (&l.lighter->obj() != held) {
+    // Held itself, or carried along by what the finger holds (a character with it in hand).
+    bool carried = false;
+    for (const bm::SceneObject* o = &l.lighter->obj(); o && held && !carried; o = o->parent()) carried = o == held;
+    if (!carried) {
       l.lit = false;
     } else if (!l.lit && CanBurn) {
       l.lit = true;
