@@ -29,6 +29,7 @@ namespace game {
 namespace {
 constexpr float kFadeIn = 0.3f;
 constexpr float kBob = 0.25f;  // how far the hand nods towards the thing
+constexpr double kPause = 1.0;  // seconds without a finger before a hint for a lost child
 
 double gameNow() { return bm::gameTime().time(); }
 
@@ -145,6 +146,7 @@ void HintHand::onUpdate() {
   const double now = gameNow();
   if (busy()) {
     lastTouch_ = now;
+    if (ItemMover::selectedItem) lastProgress_ = now;  // carrying a thing is trying it
     if (showing_) fadeAway(0.15f);
     return;
   }
@@ -153,8 +155,11 @@ void HintHand::onUpdate() {
     return;
   }
   if (now - lastHint_ < static_cast<double>(everySeconds)) return;
-  if (now - lastTouch_ < static_cast<double>(idleSeconds) && now - lastProgress_ < static_cast<double>(emptySeconds))
-    return;
+  const double idle = now - lastTouch_;
+  const bool idleLong = idle >= static_cast<double>(idleSeconds);
+  // Taps on nothing, and a moment's pause after the last of them.
+  const bool lost = now - lastProgress_ >= static_cast<double>(emptySeconds) && idle >= kPause;
+  if (!idleLong && !lost) return;
   if (auto* t = chooseTarget()) show(t);
 }
 
