@@ -48,6 +48,7 @@ TEST(HouseTalksScenario, EachFinishedActivityIsCheeredExactlyOnce) {
       {"DinningScene", "kitchen_oven.script", 760, 1},    // the chicken baked
       {"DinningScene", "kitchen_bubbles.script", 250, 2}, // two new colours
       {"OutDoorScene", "yard_garden.script", 2900, 1},    // a flower grown
+      {"DinningScene", "kitchen_juice.script", 900, 1},   // a glass filled
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.script);
