@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "game/activities/ApplianceHelpers.h"
+#include "game/core/PlayMoments.h"
 #include "game/world/ItemMover.h"
 
 namespace game {
@@ -75,6 +76,7 @@ void ForFireArea::light() {
   bm::Log::write(bm::LogLevel::Debug, "Here");
   if (auto* ps = Fire.get()) ps->play();
   playEffect(FireSound);
+  PlayMoments::activityDone(Fire ? Fire->obj().position() : obj().position(), ActivityDone::fireLit);
   HasWood = false;
   CanBurn = false;
 }
