@@ -42,9 +42,9 @@ void LoadingSceneTavrel::onStart() {
   const bool advertPass = AdsCounter % 2 == 0;
   if (bm::device().networkReachable() && advertPass)
     if (auto* t = loadingAd.get()) t->text = "LOADING AD...";
-  showsAdvert_ = advertPass && advertReady();
+  const bool showsAdvert = advertPass && advertReady();
   auto* bar = fillBar.get();
-  if (!showsAdvert_ || !bar) {
+  if (!showsAdvert || !bar) {
     // Nothing to show: the request still goes out (with nothing ready it only asks the
     // networks to load again, for a later pass), and nothing waits for it.
     if (advertPass)

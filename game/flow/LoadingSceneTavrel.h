@@ -38,12 +38,9 @@ class LoadingSceneTavrel : public bm::Behaviour {
   // The next visit of this screen is an advert pass and an advert is ready to show on it:
   // a way out that waits before it leaves waits only then.
   static bool NextVisitShowsAdvert();
-  // This visit waits for an advert.
-  bool showsAdvert() const { return showsAdvert_; }
 
  private:
   static bool advertReady();
-  bool showsAdvert_ = false;
 };
 
 }  // namespace game
