@@ -2,11 +2,10 @@
 // are drawn and counted in frames (60 a second) from the press to the next room's first
 // frame: without an advert to show (no advertising network, or nothing ready) at most a
 // second, the press answered on the very next frame; on a pass that shows the demo network's
-// advert, the old timing, with its waits around the advert.
+// advert, the waits around it: the arrow's half second and the bar's two halves of two seconds.
 #include "../game/FlowFixture.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -39,7 +38,9 @@ class Waits : public FlowFixture {
   // pressed on the next frame; the click comes with the finger's lift.
   void tapButton(const std::string& uiPath) {
     const bm::Vec2 at = centreOf(uiPath);
-    auto* button = bm::world().findPath(uiPath)->getComponent<bm::Button>();
+    auto* o = bm::world().findPath(uiPath);
+    auto* button = o ? o->getComponent<bm::Button>() : nullptr;
+    ASSERT_NE(button, nullptr) << uiPath;
     bm::input().touchDown(0, at);
     step();
     EXPECT_TRUE(button->isPressed()) << uiPath << ": the finger's press answers at once";
