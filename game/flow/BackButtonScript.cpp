@@ -2,6 +2,7 @@
 #include "game/flow/BackButtonScript.h"
 
 #include "engine/input/Input.h"
+#include "game/flow/ParentalGate.h"
 #include "game/flow/Navigation.h"
 
 namespace game {
@@ -12,6 +13,7 @@ void BackButtonScript::declareFields(bm::Fields<BackButtonScript>& f) {
 
 void BackButtonScript::onUpdate() {
   if (!bm::input().backPressed() || stop) return;
+  if (ParentalGate::TakesBackKey()) return;  // the key closes the gate, nothing more
   stop = true;
   GoStraightTo(goToSceneName);
 }
