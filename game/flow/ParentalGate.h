@@ -13,6 +13,15 @@
 // The count and the wait belong to the run, not to a scene, so leaving the room does not
 // reset them; they run on real time, so a paused game does not stop them either.
 //
+// The odds against mashing. One try is four right digits in a row: 1 in 10^4. An opening
+// allows three tries: 3.0 in 10^4. The waits then bound the openings by the clock, whatever
+// the pace: 3 free, 4 more within the first 450 s (after 30, 60, 120 and 240 s), then one
+// every 300 s, so about 18 in the first hour and 12 in each hour after. A child pressing
+// keys ten times a second for 100,000 presses (2.8 hours) gets about 38 openings: one chance
+// in about 90 of getting through. 100,000 taps anywhere on the screen at five a second
+// (5.6 hours) get about 72 openings, and most taps miss the keys: under one chance in 50.
+// Without the waits the same 100,000 presses gave about 30,000 openings and nine passes.
+//
 // While it shows it holds the input: ForUI, the drag lock and the camera lock, each given
 // back as it was when the gate closes. The back key closes it and goes no further.
 //
