@@ -132,7 +132,7 @@ void ParentalGate::showView() {
   for (auto& o : askView) show(o, !waitingShown_);
   show(waitView, waitingShown_);
   if (waitingShown_)
-    if (auto* t = waitText.get()) t->text = "Too many wrong tries. The keypad comes back in " + clock(WaitLeft());
+    if (auto* t = waitText.get()) t->text = "Time for a little break. The keypad comes back in " + clock(WaitLeft()) + ".";
 }
 
 void ParentalGate::newQuestion() {
