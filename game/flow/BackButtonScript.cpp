@@ -2,7 +2,6 @@
 #include "game/flow/BackButtonScript.h"
 
 #include "engine/input/Input.h"
-#include "game/flow/ParentalGate.h"
 #include "game/flow/Navigation.h"
 
 namespace game {
@@ -13,7 +12,6 @@ void BackButtonScript::declareFields(bm::Fields<BackButtonScript>& f) {
 
 void BackButtonScript::onUpdate() {
   if (!bm::input().backPressed() || stop) return;
-  if (ParentalGate::TakesBackKey()) return;  // the key closes the gate, nothing more
   stop = true;
   GoStraightTo(goToSceneName);
 }
