@@ -19,7 +19,8 @@
 // every 300 s, so about 18 in the first hour and 12 in each hour after. A child pressing
 // keys ten times a second for 100,000 presses (2.8 hours) gets about 38 openings: one chance
 // in about 90 of getting through. 100,000 taps anywhere on the screen at five a second
-// (5.6 hours) get about 72 openings, and most taps miss the keys: under one chance in 50.
+// (5.6 hours) get about 72 openings that count, and the cross ends many of them before their
+// third try: about one chance in 60.
 // Without the waits the same 100,000 presses gave about 30,000 openings and nine passes.
 //
 // While it shows it holds the input: ForUI, the drag lock and the camera lock, each given
