@@ -74,10 +74,7 @@ class Waits : public FlowFixture {
     if (game::RatePrompt::instance && game::RatePrompt::instance->isOpen())
       click("RoomKit/RatePrompt/Panel/Fit/Window/NotNow");
   }
-  void menu() {
-    load("MainMenu");
-    click("Canvas/Privacy/Fit/Window/Ok");  // a grown-up's note, acknowledged once
-  }
+  void menu() { load("MainMenu"); }
 };
 
 TEST_F(Waits, WithoutAdvertsEveryWayTakesAtMostASecondAndAnswersOnTheNextFrame) {
