@@ -3,6 +3,7 @@
 
 #include "engine/core/World.h"
 #include "game/ads/AdNetworks.h"
+#include "game/flow/GrownUpsCorner.h"
 #include "game/flow/MainMenu.h"
 #include "game/flow/ParentalGate.h"
 #include "game/flow/RatePrompt.h"
@@ -28,6 +29,8 @@ bool AnyPopUpOpen() {
     if (r->isOpen()) return true;
   for (auto* g : bm::world().findObjectsOfType<ParentalGate>())
     if (g->isOpen()) return true;
+  for (auto* c : bm::world().findObjectsOfType<GrownUpsCorner>())
+    if (c->isOpen()) return true;
   for (auto* t : bm::world().findObjectsOfType<_1MainMenu>())
     if (t->popUpOpen()) return true;
   for (auto* m : bm::world().findObjectsOfType<MainMenu>())

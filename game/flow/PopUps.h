@@ -11,8 +11,8 @@ bool AnySettingsPanelOpen();
 // give the time back.
 bool AnyAdvertOpen();
 // Any pop-up that holds or may hold the input: a settings panel, the rate prompt, the
-// parental gate, the title's privacy or exit pop-up, the menu's privacy notice or exit
-// confirmation, a full-screen advert.
+// parental gate, the grown-ups' corner, the title's privacy or exit pop-up, the menu's privacy
+// notice or exit confirmation, a full-screen advert.
 bool AnyPopUpOpen();
 
 }  // namespace game
