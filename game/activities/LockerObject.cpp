@@ -167,10 +167,10 @@ void LockerObject::OnTouchBegin(bm::Vec3 mousePosition) {
     stop = true;
     if (currentState != lockerState::close) {
       CurrentState(lockerState::close);
-      bm::logInfo("Close");
+      bm::logDebug("Close");
     } else {
       CurrentState(lockerState::open);
-      bm::logInfo("Open");
+      bm::logDebug("Open");
     }
     return;
   }
@@ -179,7 +179,7 @@ void LockerObject::OnTouchBegin(bm::Vec3 mousePosition) {
     if (!closeStateBound.contains2D(p)) return;
     locks_.raise(true);
     CurrentState(lockerState::open);
-    bm::logInfo("Open");
+    bm::logDebug("Open");
     return;
   }
   // Every open picture under the finger closes it once (overlapping pictures, once each).
