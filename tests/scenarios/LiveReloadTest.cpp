@@ -1,0 +1,103 @@
+// Live reload tried as someone laying out a room uses it: the real program runs headless
+// with --watch on a copy of the content, and the test edits the copy while it runs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "ScenarioRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Saved the way an editor saves: a whole new file moved over the old one.
+void save(const fs::path& p, const std::string& text) {
+  const fs::path tmp = p.string() + ".saving";
+  std::ofstream(tmp) << text;
+  fs::rename(tmp, p);
+}
+
+int lineOf(const std::string& text, size_t at) {
+  int line = 1;
+  for (size_t i = 0; i < at && i < text.size(); ++i) line += text[i] == '\n';
+  return line;
+}
+
+TEST(LiveReload, AnEditedSceneShowsWithinASecondAndABrokenOneKeepsTheLastGoodVersion) {
+  SKIP_WITHOUT_ART();
+  const fs::path dir = fs::path(::testing::TempDir()) / ("live-reload-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(BM_SOURCE_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
+  const fs::path scene = dir / "content/scenes/SampleScene.json";
+  const std::string original = readAll(scene);
+  const std::string shelf = "\"name\": \"Shelf\", \"position\": [3, -0.2]";
+  const size_t at = original.find(shelf);
+  ASSERT_NE(at, std::string::npos) << "the sample scene's shelf has moved: update the test";
+  std::string moved = original, broken = original;
+  moved.replace(at, shelf.size(), "\"name\": \"Shelf\", \"position\": [4.5, -0.2]");
+  broken.replace(at, shelf.size(), "\"name\": \"Shelf\", \"position\": [6, -0.2],,");
+
+  {
+    std::ofstream s(dir / "probe.script");
+    for (int f = 5; f < 200; f += 5) s << "f" << f << " probe Room/Shelf\n";
+  }
+  const std::string cmd = std::string(BM_GAME_EXE) + " --headless --watch --content " + (dir / "content").string() +
+                          " --scene SampleScene --frames 200 --script " + (dir / "probe.script").string() + " 2>" +
+                          (dir / "log.txt").string();
+  FILE* run = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(run, nullptr);
+  // 0: the scene as it was, then moved; 1: waiting for the move; 2: broken, the move stays.
+  int stage = 0;
+  long savedAt = -1, seenAt = -1, brokenAt = -1;
+  int probesAfterBreak = 0;
+  char buf[8192];
+  while (std::fgets(buf, sizeof buf, run)) {
+    const auto j = nlohmann::json::parse(buf, nullptr, false);
+    if (!j.is_object() || !j.contains("probe") || j.contains("late")) continue;
+    const float x = j["position"][0].get<float>();
+    const long frame = j["frame"].get<long>();
+    if (stage == 0) {
+      EXPECT_FLOAT_EQ(x, 3.0f) << "frame " << frame;
+      save(scene, moved);
+      savedAt = frame;
+      stage = 1;
+    } else if (stage == 1) {
+      if (x == 3.0f) continue;
+      EXPECT_FLOAT_EQ(x, 4.5f) << "frame " << frame;
+      seenAt = frame;
+      save(scene, broken);
+      brokenAt = frame;
+      stage = 2;
+    } else if (++probesAfterBreak <= 20) {
+      EXPECT_FLOAT_EQ(x, 4.5f) << "the last good version goes on after the file broke (frame " << frame << ")";
+    }
+  }
+  const int exit = ::pclose(run);
+  const std::string log = readAll(dir / "log.txt");
+  EXPECT_EQ(exit, 0) << log;
+  ASSERT_GE(seenAt, 0) << "the moved shelf never showed\n" << log;
+  // A second at the game's 60 frames a second (a probe every 5 frames rounds up).
+  EXPECT_LE(seenAt - savedAt, 65);
+  EXPECT_GT(brokenAt, 0);
+  EXPECT_GE(probesAfterBreak, 20) << "the run ended too soon to see the broken file kept out";
+  // The error names the file and the place in it.
+  const std::string place = scene.string() + ":" + std::to_string(lineOf(broken, at)) + ":";
+  EXPECT_NE(log.find(place), std::string::npos) << "no " << place << " in\n" << log;
+  fs::remove_all(dir);
+}
+
+}  // namespace
