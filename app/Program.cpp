@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/DataFolders.h"
+#include "app/DebugViews.h"
 #include "app/GameFlags.h"
 #include "app/Headless.h"
 #include "app/LiveReload.h"
@@ -233,7 +234,7 @@ int runProgram(int argc, char** argv) {
     return runHeadless(a.h, std::cout);
   }
   setupEngine(a.setup);
-  renderer().debugOverlay().setFlagsProvider([] { return gameFlags().dump(1); });
+  addGameDebugViews();
   DesktopOptions d;
   d.fullscreen = a.fullscreen;
   d.appId = "org.boomanor.BooManor";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,18 @@
 #include <string>
 
 #include "ScenarioRunner.h"
+#include "app/LiveReload.h"
+#include "app/Setup.h"
+#include "engine/assets/Assets.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/DebugOverlay.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneManager.h"
+#include "game/world/CameraController.h"
 
 namespace {
 
@@ -101,3 +114,67 @@ TEST(LiveReload, AnEditedSceneShowsWithinASecondAndABrokenOneKeepsTheLastGoodVer
 }
 
 }  // namespace
+
+// In the program's own process, as the desktop game runs it: a room panned away from its
+// start stays panned across a reload, and a template broken under it is shown on the
+// screen with its place while the room goes on.
+TEST(LiveReload, ARoomReloadedKeepsItsCameraAndABrokenTemplateIsShownWithItsPlace) {
+  SKIP_WITHOUT_ART();
+  const fs::path dir = fs::path(::testing::TempDir()) / ("live-reload-room-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(BM_SOURCE_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
+  bm::SetupOptions o;
+  o.contentDir = (dir / "content").string();
+  {
+    bm::HeadlessSession run(o, "live-reload");
+    ASSERT_TRUE(run.ok());
+    std::string errors;
+    ASSERT_TRUE(bm::scenes().loadSceneNow("BedRoomScene", errors)) << errors;
+    bm::LiveReload reload(bm::assets().sourceRoot(), bm::assets().generatedRoot(), bm::RebuildTools{});
+    ASSERT_TRUE(reload.start(errors)) << errors;
+    auto frame = [&] {
+      reload.poll();
+      bm::Engine::get().frame(bm::Time::kFixedStep);
+    };
+    for (int i = 0; i < 5; ++i) frame();
+    auto* cc = game::CameraController::instance.get();
+    ASSERT_NE(cc, nullptr);
+    const float panned = (cc->minimum_CameraX + cc->maximum_CameraX) * 0.5f + 1.0f;
+    bm::Camera* cam = bm::Camera::main();
+    const bm::Vec3 start = cam->object()->position();
+    ASSERT_GT(std::abs(panned - start.x), 0.5f) << "pan somewhere the room does not start";
+    cam->object()->setPosition({panned, start.y, start.z});
+    frame();
+
+    const fs::path scene = dir / "content/scenes/BedRoomScene.json";
+    save(scene, readAll(scene));
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(reload.sceneReloads(), 1);
+    EXPECT_TRUE(reload.problems().empty()) << reload.problems();
+    ASSERT_NE(bm::Camera::main(), nullptr);
+    EXPECT_NEAR(bm::Camera::main()->object()->position().x, panned, 0.01f) << "the camera stays where it was";
+
+    // The cup's template loses a brace on its third line.
+    const fs::path cup = dir / "content/templates/cup.json";
+    std::string text = readAll(cup);
+    const size_t third = text.find('\n', text.find('\n') + 1) + 1;
+    text.insert(third, "{{\n");
+    save(cup, text);
+    bm::SceneObject* before = bm::world().find("Floor");
+    ASSERT_NE(before, nullptr);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(reload.sceneReloads(), 1) << "nothing of the broken load runs";
+    EXPECT_EQ(bm::world().find("Floor"), before) << "the room as it was goes on";
+    const std::string place = cup.string() + ":3:";
+    EXPECT_NE(reload.problems().find(place), std::string::npos) << reload.problems();
+    EXPECT_NE(bm::renderer().debugOverlay().notice().find(place), std::string::npos) << "shown on the screen";
+
+    // Mended: the room loads again and the notice goes.
+    save(cup, readAll(BM_SOURCE_CONTENT_DIR "/templates/cup.json"));
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(reload.sceneReloads(), 2);
+    EXPECT_EQ(bm::renderer().debugOverlay().notice(), "");
+  }
+  fs::remove_all(dir);
+}
