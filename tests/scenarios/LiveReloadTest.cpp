@@ -49,12 +49,18 @@ int lineOf(const std::string& text, size_t at) {
   return line;
 }
 
-TEST(LiveReload, AnEditedSceneShowsWithinASecondAndABrokenOneKeepsTheLastGoodVersion) {
-  SKIP_WITHOUT_ART();
-  const fs::path dir = fs::path(::testing::TempDir()) / ("live-reload-" + std::to_string(::getpid()));
+// A scratch folder holding a copy of the game's content in content/.
+fs::path copyOfContent(const std::string& label) {
+  const fs::path dir = fs::path(::testing::TempDir()) / (label + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy(BM_SOURCE_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
+  return dir;
+}
+
+TEST(LiveReload, AnEditedSceneShowsWithinASecondAndABrokenOneKeepsTheLastGoodVersion) {
+  SKIP_WITHOUT_ART();
+  const fs::path dir = copyOfContent("live-reload");
   const fs::path scene = dir / "content/scenes/SampleScene.json";
   const std::string original = readAll(scene);
   const std::string shelf = "\"name\": \"Shelf\", \"position\": [3, -0.2]";
@@ -120,10 +126,7 @@ TEST(LiveReload, AnEditedSceneShowsWithinASecondAndABrokenOneKeepsTheLastGoodVer
 // screen with its place while the room goes on.
 TEST(LiveReload, ARoomReloadedKeepsItsCameraAndABrokenTemplateIsShownWithItsPlace) {
   SKIP_WITHOUT_ART();
-  const fs::path dir = fs::path(::testing::TempDir()) / ("live-reload-room-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::copy(BM_SOURCE_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
+  const fs::path dir = copyOfContent("live-reload-room");
   bm::SetupOptions o;
   o.contentDir = (dir / "content").string();
   {
