@@ -213,6 +213,9 @@ void LiveReload::refreshPictures() {
     }
     if (ok) clear(manifest);
     names.insert(names.end(), loaded.begin(), loaded.end());
+    // A picture just drawn for the first time: whatever asked for it before may have it now.
+    a.forgetFailures(AssetTraits<SpriteAsset>::kind);
+    retryFailedScene();
   }
   for (const std::string& n : names) {
     std::string error;
@@ -226,8 +229,22 @@ void LiveReload::refreshPictures() {
   manifestChanged_ = false;
 }
 
+void LiveReload::retryFailedScene() {
+  // A scene (or a template or clip of it) that failed for want of a picture or a sound
+  // tries again once one arrives.
+  for (const auto& [file, message] : problems_) {
+    const std::string rel = under(content_, file);
+    if (rel.rfind("scenes/", 0) == 0 || rel.rfind("templates/", 0) == 0 || rel.rfind("anim/", 0) == 0) {
+      sceneCause_ = file;
+      return;
+    }
+  }
+}
+
 void LiveReload::refreshSound(const std::string& name, const std::string& path) {
   Assets& a = assets();
+  a.forgetFailures(AssetTraits<AudioClip>::kind);
+  retryFailedScene();
   const auto loaded = a.loadedNames(AssetTraits<AudioClip>::kind);
   audio().forgetClipFile(path);
   if (std::find(loaded.begin(), loaded.end(), name) == loaded.end()) return;

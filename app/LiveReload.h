@@ -63,6 +63,7 @@ class LiveReload {
   void reloadScene(const std::string& cause);
   void refreshPictures();
   void refreshSound(const std::string& name, const std::string& path);
+  void retryFailedScene();
   void runSteps(const std::string& source, std::vector<std::vector<std::string>> steps);
   void checkJobs();
   void report(const std::string& file, const std::string& message, bool logged = false);

@@ -37,7 +37,7 @@ namespace {
 
 const char* kUsage =
     "usage:\n"
-    "  boomanor [--fullscreen | --window] [--mute] [--scene NAME] [--data DIR] [--seed S]\n"
+    "  boomanor [--fullscreen | --window] [--mute] [--scene NAME] [--data DIR] [--seed S] [--watch]\n"
     "                                                           play (in a window by default)\n"
     "  boomanor --headless --scene NAME --frames N [--seed S] [--script FILE]\n"
     "           [--screenshot FILE.png [--at-frame N]] [--record FILE]\n"

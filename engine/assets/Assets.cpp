@@ -85,6 +85,14 @@ void Assets::forget(std::string_view kind, const std::string& name) {
   cache_.erase(key.append(1, '\n').append(name));
 }
 
+void Assets::forgetFailures(std::string_view kind) {
+  const std::string prefix = std::string(kind) + '\n';
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (!it->second.asset && it->first.rfind(prefix, 0) == 0) it = cache_.erase(it);
+    else ++it;
+  }
+}
+
 std::vector<std::string> Assets::loadedNames(std::string_view kind) const {
   std::vector<std::string> out;
   const std::string prefix = std::string(kind) + '\n';

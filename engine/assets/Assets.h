@@ -69,6 +69,8 @@ class Assets : public Service {
   // ---- live reload: content changed on disk while the game runs ----
   // Drops one cached asset (loaded or failed): the next load reads its file again.
   void forget(std::string_view kind, const std::string& name);
+  // Drops the failures of a kind cached so far: their files may be there now.
+  void forgetFailures(std::string_view kind);
   // Names of the loaded assets of a kind, in no fixed order.
   std::vector<std::string> loadedNames(std::string_view kind) const;
   // Reads a loaded asset's file again and puts the new contents into the object everyone
