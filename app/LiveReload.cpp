@@ -200,19 +200,30 @@ void LiveReload::refreshPictures() {
   std::vector<std::string> names = changedPictures_;
   if (manifestChanged_) {
     const std::string manifest = generated_ + "/art/manifest.json";
-    // Read first on its own: a broken manifest keeps every sprite as it was.
-    std::string error;
+    // Read first on its own: a broken manifest keeps every sprite as it was; a broken
+    // entry keeps its own sprite as it was.
+    std::string error, firstError;
     a.forget("art-manifest", "manifest");
     const std::vector<std::string> loaded = a.loadedNames(AssetTraits<SpriteAsset>::kind);
-    bool ok = true;
-    for (const std::string& n : loaded) {
-      if (a.refresh<SpriteAsset>(n, error)) continue;
-      report(manifest, error);
-      ok = false;
-      break;
+    if (a.hasKind("art-manifest") && !a.load("art-manifest", "manifest", error)) {
+      firstError = error;
+    } else {
+      for (const std::string& n : loaded) {
+        auto s = a.get<SpriteAsset>(n, error);
+        const SpriteAsset before = s ? *s : SpriteAsset{};
+        if (!a.refresh<SpriteAsset>(n, error)) {
+          if (firstError.empty()) firstError = error;
+          continue;
+        }
+        // Only a picture whose files or size changed is read again.
+        if (s && (s->file != before.file || s->width != before.width || s->height != before.height ||
+                  s->hiresTiles.size() != before.hiresTiles.size() ||
+                  (!s->hiresTiles.empty() && s->hiresTiles[0].file != before.hiresTiles[0].file)))
+          names.push_back(n);
+      }
     }
-    if (ok) clear(manifest);
-    names.insert(names.end(), loaded.begin(), loaded.end());
+    if (firstError.empty()) clear(manifest);
+    else report(manifest, firstError);
     // A picture just drawn for the first time: whatever asked for it before may have it now.
     a.forgetFailures(AssetTraits<SpriteAsset>::kind);
     retryFailedScene();

@@ -15,6 +15,8 @@
 #include "app/LiveReload.h"
 #include "app/Setup.h"
 #include "engine/assets/Assets.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -178,6 +180,63 @@ TEST(LiveReload, ARoomReloadedKeepsItsCameraAndABrokenTemplateIsShownWithItsPlac
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(reload.sceneReloads(), 2);
     EXPECT_EQ(bm::renderer().debugOverlay().notice(), "");
+  }
+  fs::remove_all(dir);
+}
+
+// A picture's description and a sound change in place: whoever holds them sees the new ones
+// without a reload of the room; a broken manifest keeps every picture as it was.
+TEST(LiveReload, APictureAndASoundChangeInPlaceAndABrokenManifestKeepsThePictures) {
+  SKIP_WITHOUT_ART();
+  const fs::path dir = fs::path(::testing::TempDir()) / ("live-reload-art-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "generated/art");
+  // The pictures' descriptions and the sounds; the pictures themselves are not needed headless.
+  fs::copy(std::string(BM_GENERATED_CONTENT_DIR) + "/art/manifest.json", dir / "generated/art/manifest.json");
+  fs::copy(std::string(BM_GENERATED_CONTENT_DIR) + "/sounds", dir / "generated/sounds", fs::copy_options::recursive);
+  fs::copy(std::string(BM_GENERATED_CONTENT_DIR) + "/music", dir / "generated/music", fs::copy_options::recursive);
+  bm::SetupOptions o;
+  o.generatedDir = (dir / "generated").string();
+  {
+    bm::HeadlessSession run(o, "live-reload");
+    ASSERT_TRUE(run.ok());
+    std::string errors;
+    ASSERT_TRUE(bm::scenes().loadSceneNow("SampleScene", errors)) << errors;
+    bm::LiveReload reload(bm::assets().sourceRoot(), bm::assets().generatedRoot(), bm::RebuildTools{});
+    ASSERT_TRUE(reload.start(errors)) << errors;
+    auto* shelf = bm::world().findPath("Room/Shelf")->getComponent<bm::SpriteRenderer>();
+    ASSERT_NE(shelf, nullptr);
+    const bm::Sprite held = shelf->sprite;
+    ASSERT_EQ(held->width, 360);
+    const bm::AudioClipPtr click = bm::assets().get<bm::AudioClip>("button_click");
+    ASSERT_NE(click, nullptr);
+    const float clickLength = click->length;
+
+    const fs::path manifest = dir / "generated/art/manifest.json";
+    const std::string original = readAll(manifest);
+    auto m = nlohmann::json::parse(original);
+    m["sprites"]["shelf"]["size"] = {400, 60};
+    m["sprites"]["shelf"]["hires"]["tiles"][0]["to"] = 800;
+    m["sprites"]["shelf"]["hires"]["tiles"][0]["width"] = 800;
+    save(manifest, m.dump(1));
+    // The build writes the sound anew: here another, longer one.
+    fs::copy_file(dir / "generated/sounds/boo.wav", dir / "generated/sounds/button_click.wav.new");
+    fs::rename(dir / "generated/sounds/button_click.wav.new", dir / "generated/sounds/button_click.wav");
+    reload.poll();
+    EXPECT_EQ(shelf->sprite, held) << "the same picture, not a new one";
+    EXPECT_EQ(held->width, 400);
+    EXPECT_GT(click->length, clickLength + 0.1f);
+    EXPECT_EQ(reload.sceneReloads(), 0) << "no reload of the room for a picture or a sound";
+
+    // A manifest cut short: the pictures stay as they were, and the place is shown.
+    save(manifest, original.substr(0, original.size() / 2));
+    reload.poll();
+    EXPECT_EQ(held->width, 400);
+    EXPECT_NE(reload.problems().find(manifest.string() + ":"), std::string::npos) << reload.problems();
+    save(manifest, original);
+    reload.poll();
+    EXPECT_EQ(held->width, 360);
+    EXPECT_EQ(reload.problems(), "");
   }
   fs::remove_all(dir);
 }
