@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -123,6 +124,27 @@ TEST(LiveReload, AnEditedSceneShowsWithinASecondAndABrokenOneKeepsTheLastGoodVer
 
 }  // namespace
 
+// The program's own process, as the desktop game runs with --watch: a headless session on
+// the options' folders, a scene loaded, and live reload watching those folders.
+class WatchedRun {
+  bm::HeadlessSession run_;  // first made, last gone
+
+ public:
+  WatchedRun(const bm::SetupOptions& o, const char* scene) : run_(o, "live-reload") {
+    if (!run_.ok() || !bm::scenes().loadSceneNow(scene, errors)) return;
+    reload.emplace(bm::assets().sourceRoot(), bm::assets().generatedRoot(), bm::RebuildTools{});
+    ok = reload->start(errors);
+  }
+  // One frame as the program runs it: changed files first.
+  void frame() {
+    reload->poll();
+    bm::Engine::get().frame(bm::Time::kFixedStep);
+  }
+  bool ok = false;
+  std::string errors;
+  std::optional<bm::LiveReload> reload;
+};
+
 // In the program's own process, as the desktop game runs it: a room panned away from its
 // start stays panned across a reload, and a template broken under it is shown on the
 // screen with its place while the room goes on.
@@ -132,16 +154,10 @@ TEST(LiveReload, ARoomReloadedKeepsItsCameraAndABrokenTemplateIsShownWithItsPlac
   bm::SetupOptions o;
   o.contentDir = (dir / "content").string();
   {
-    bm::HeadlessSession run(o, "live-reload");
-    ASSERT_TRUE(run.ok());
-    std::string errors;
-    ASSERT_TRUE(bm::scenes().loadSceneNow("BedRoomScene", errors)) << errors;
-    bm::LiveReload reload(bm::assets().sourceRoot(), bm::assets().generatedRoot(), bm::RebuildTools{});
-    ASSERT_TRUE(reload.start(errors)) << errors;
-    auto frame = [&] {
-      reload.poll();
-      bm::Engine::get().frame(bm::Time::kFixedStep);
-    };
+    WatchedRun w(o, "BedRoomScene");
+    ASSERT_TRUE(w.ok) << w.errors;
+    bm::LiveReload& reload = *w.reload;
+    auto frame = [&w] { w.frame(); };
     for (int i = 0; i < 5; ++i) frame();
     auto* cc = game::CameraController::instance.get();
     ASSERT_NE(cc, nullptr);
@@ -198,12 +214,9 @@ TEST(LiveReload, APictureAndASoundChangeInPlaceAndABrokenManifestKeepsThePicture
   bm::SetupOptions o;
   o.generatedDir = (dir / "generated").string();
   {
-    bm::HeadlessSession run(o, "live-reload");
-    ASSERT_TRUE(run.ok());
-    std::string errors;
-    ASSERT_TRUE(bm::scenes().loadSceneNow("SampleScene", errors)) << errors;
-    bm::LiveReload reload(bm::assets().sourceRoot(), bm::assets().generatedRoot(), bm::RebuildTools{});
-    ASSERT_TRUE(reload.start(errors)) << errors;
+    WatchedRun w(o, "SampleScene");
+    ASSERT_TRUE(w.ok) << w.errors;
+    bm::LiveReload& reload = *w.reload;
     auto* shelf = bm::world().findPath("Room/Shelf")->getComponent<bm::SpriteRenderer>();
     ASSERT_NE(shelf, nullptr);
     const bm::Sprite held = shelf->sprite;
