@@ -61,6 +61,15 @@ fs::path copyOfContent(const std::string& label) {
   return dir;
 }
 
+// The build's generated folder, in dir/generated, as much of it as a headless run reads: the
+// pictures' descriptions and the sounds (a headless run draws no picture).
+void copyGenerated(const fs::path& dir) {
+  fs::create_directories(dir / "generated/art/2x");
+  fs::copy(std::string(BM_GENERATED_CONTENT_DIR) + "/art/manifest.json", dir / "generated/art/manifest.json");
+  for (const char* sub : {"sounds", "music"})
+    fs::copy(std::string(BM_GENERATED_CONTENT_DIR) + "/" + sub, dir / "generated" / sub, fs::copy_options::recursive);
+}
+
 TEST(LiveReload, AnEditedSceneShowsWithinASecondAndABrokenOneKeepsTheLastGoodVersion) {
   SKIP_WITHOUT_ART();
   const fs::path dir = copyOfContent("live-reload");
@@ -206,11 +215,7 @@ TEST(LiveReload, APictureAndASoundChangeInPlaceAndABrokenManifestKeepsThePicture
   SKIP_WITHOUT_ART();
   const fs::path dir = fs::path(::testing::TempDir()) / ("live-reload-art-" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  fs::create_directories(dir / "generated/art");
-  // The pictures' descriptions and the sounds; the pictures themselves are not needed headless.
-  fs::copy(std::string(BM_GENERATED_CONTENT_DIR) + "/art/manifest.json", dir / "generated/art/manifest.json");
-  fs::copy(std::string(BM_GENERATED_CONTENT_DIR) + "/sounds", dir / "generated/sounds", fs::copy_options::recursive);
-  fs::copy(std::string(BM_GENERATED_CONTENT_DIR) + "/music", dir / "generated/music", fs::copy_options::recursive);
+  copyGenerated(dir);
   bm::SetupOptions o;
   o.generatedDir = (dir / "generated").string();
   {
@@ -250,6 +255,60 @@ TEST(LiveReload, APictureAndASoundChangeInPlaceAndABrokenManifestKeepsThePicture
     reload.poll();
     EXPECT_EQ(held->width, 360);
     EXPECT_EQ(reload.problems(), "");
+  }
+  fs::remove_all(dir);
+}
+
+// An SVG saved under --watch goes through the build's own steps for that one file (the
+// commands of content/CMakeLists.txt, named by the build folder): its pictures and the
+// manifest are made anew, and the sprite in use changes in place. A broken SVG is refused
+// with the converter's reason and leaves the last good picture.
+TEST(LiveReload, ASavedSvgIsDrawnByTheBuildsOwnStepsAndABrokenOneLeavesTheLastPicture) {
+  SKIP_WITHOUT_ART();
+  const bm::RebuildTools tools = bm::findRebuildTools();
+  ASSERT_TRUE(tools.known()) << "the build folder names its content tools (boomanor-rebuild.txt)";
+  const fs::path dir = copyOfContent("live-reload-svg");
+  copyGenerated(dir);
+  bm::SetupOptions o;
+  o.contentDir = (dir / "content").string();
+  o.generatedDir = (dir / "generated").string();
+  {
+    bm::HeadlessSession run(o, "live-reload");
+    ASSERT_TRUE(run.ok());
+    std::string errors;
+    ASSERT_TRUE(bm::scenes().loadSceneNow("SampleScene", errors)) << errors;
+    bm::LiveReload reload(bm::assets().sourceRoot(), bm::assets().generatedRoot(), tools);
+    ASSERT_TRUE(reload.start(errors)) << errors;
+    const bm::Sprite held = bm::world().findPath("Room/Shelf")->getComponent<bm::SpriteRenderer>()->sprite;
+    ASSERT_EQ(held->width, 360);
+    // Until the steps have run and their files have been read (a few seconds at the most).
+    auto settle = [&] {
+      for (int i = 0; i < 1000; ++i) {
+        reload.poll();
+        if (i > 2 && !reload.building()) break;
+        usleep(10000);
+      }
+      reload.poll();
+    };
+
+    const fs::path svg = dir / "content/art/shelf.svg";
+    std::string text = readAll(svg);
+    const std::string size = "width=\"360\" height=\"60\" viewBox=\"0 0 360 60\"";
+    ASSERT_NE(text.find(size), std::string::npos);
+    text.replace(text.find(size), size.size(), "width=\"420\" height=\"60\" viewBox=\"0 0 360 60\"");
+    save(svg, text);
+    settle();
+    EXPECT_EQ(reload.problems(), "");
+    EXPECT_EQ(held->width, 420) << "the sprite in use has the new size";
+    EXPECT_TRUE(fs::exists(dir / "generated/art/shelf.png"));
+    EXPECT_TRUE(fs::exists(dir / "generated/art/2x/shelf.tiles"));
+
+    const auto drawn = fs::last_write_time(dir / "generated/art/shelf.png");
+    save(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"");
+    settle();
+    EXPECT_NE(reload.problems().find(svg.string()), std::string::npos) << reload.problems();
+    EXPECT_EQ(fs::last_write_time(dir / "generated/art/shelf.png"), drawn) << "the last good picture stays";
+    EXPECT_EQ(held->width, 420);
   }
   fs::remove_all(dir);
 }
