@@ -12,7 +12,6 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
 #include "game/activities/LockedAreas.h"
-#include "game/core/GameEvent.h"
 
 namespace game {
 

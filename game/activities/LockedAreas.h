@@ -2,7 +2,6 @@
 // picked, and the places take nothing (their colliders are off) and may be hidden. Lockers,
 // curtains and the cell door share these walks; they differ only in how far they reach.
 #pragma once
-#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
+#include "game/core/GameEvent.h"
 
 namespace game {
 
@@ -53,7 +53,7 @@ class ContainerTouch {
   void ended();
 
  private:
-  uint64_t downToken_ = 0, endedToken_ = 0;
+  EventToken downToken_ = 0, endedToken_ = 0;
 };
 
 // What a container's look covers: its collider's bounds, or its picture's; a point at the
