@@ -1,6 +1,7 @@
 // What a closed container does to the places inside it: the items lying there may not be
 // picked, and the places take nothing (their colliders are off) and may be hidden. Lockers,
 // curtains and the cell door share these walks; they differ only in how far they reach.
+// Lockers and curtains also share how they answer a touch (ContainerTouch).
 #pragma once
 #include <functional>
 #include <vector>
