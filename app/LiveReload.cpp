@@ -2,9 +2,14 @@
 #include "app/LiveReload.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+// The build's steps run only where the game is made: a desktop with the build folder.
+#if (defined(__linux__) && !defined(__ANDROID__)) || defined(__APPLE__)
+#define BM_CAN_RUN_BUILD_STEPS 1
+#include <spawn.h>
+extern char** environ;
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,8 +29,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneTemplate.h"
-
-extern char** environ;
 
 namespace bm {
 
@@ -98,6 +101,24 @@ bool LiveReload::start(std::string& error) {
 }
 
 namespace {
+// Starts one command with its output (both streams) into `outFile`; -1 when it cannot.
+pid_t startStep(char* const* argv, const std::string& outFile) {
+#if defined(BM_CAN_RUN_BUILD_STEPS)
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  pid_t pid = -1;
+  const int rc = ::posix_spawn(&pid, argv[0], &fa, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&fa);
+  return rc == 0 ? pid : -1;
+#else
+  (void)argv;
+  (void)outFile;
+  return -1;
+#endif
+}
+
 // The part of `path` under `root`, or "" when it is not under it.
 std::string under(const std::string& root, const std::string& path) {
   const std::string r = root.empty() || root.back() == '/' ? root : root + "/";
@@ -327,14 +348,8 @@ void LiveReload::checkJobs() {
       std::vector<char*> argv;
       for (const std::string& s : cmd) argv.push_back(const_cast<char*>(s.c_str()));
       argv.push_back(nullptr);
-      posix_spawn_file_actions_t fa;
-      posix_spawn_file_actions_init(&fa);
-      posix_spawn_file_actions_addopen(&fa, 1, j.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      posix_spawn_file_actions_adddup2(&fa, 1, 2);
-      pid_t pid = -1;
-      const int rc = ::posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-      posix_spawn_file_actions_destroy(&fa);
-      if (rc == 0) {
+      const pid_t pid = startStep(argv.data(), j.outFile);
+      if (pid > 0) {
         j.pid = pid;
         ++it;
         continue;
