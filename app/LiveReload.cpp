@@ -160,10 +160,10 @@ void LiveReload::onContentFile(const std::string& rel, const std::string& path) 
     return;
   }
   if (const std::string tpl = nameIn(rel, "templates/", ".json"); !tpl.empty()) {
-    // Templates name other templates: every one is read again.
+    // Templates name other templates: every one is read again, and those that failed.
     for (const std::string& n : assets().loadedNames(AssetTraits<SceneTemplate>::kind))
       assets().forget(AssetTraits<SceneTemplate>::kind, n);
-    assets().forget(AssetTraits<SceneTemplate>::kind, tpl);
+    assets().forgetFailures(AssetTraits<SceneTemplate>::kind);
     sceneCause_ = path;
     return;
   }
