@@ -16,6 +16,10 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace bm;
 
@@ -283,4 +287,27 @@ TEST_F(RenderImageTest, DebugOverlayGridLayersAndNotice) {
   ASSERT_TRUE(renderer().drawFrame());
   EXPECT_TRUE(near(renderer().readPixel(6, 6), kBg));
   EXPECT_EQ(gridDrawn, 1) << "a removed layer is not drawn";
+}
+
+// F1 outlines the area of every button a finger could press, so a layout shows where a
+// room button's press lands.
+TEST_F(RenderImageTest, DebugOverlayOutlinesTheButtonsAreas) {
+  SceneObject* canvas = w.createObject("Canvas");
+  canvas->addComponent<Canvas>();
+  canvas->addComponent<RectTransform>();
+  SceneObject* b = w.createObject("Button", canvas);
+  auto* rt = b->addComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+  rt->sizeDelta = {60, 40};
+  b->addComponent<Image>()->color = kBg;  // drawn as the background, so only an outline shows
+  b->addComponent<Button>()->transition = ButtonTransition::None;
+  ASSERT_TRUE(renderer().drawFrame());
+  const Rect r = rt->rect();
+  ASSERT_GT(r.w, 4.0f);
+  const int x = static_cast<int>(r.x + r.w / 2), y = static_cast<int>(r.y + 1);
+  EXPECT_TRUE(near(renderer().readPixel(x, y), kBg)) << "off: the button as it is drawn";
+  renderer().debugOverlay().toggleColliders();
+  ASSERT_TRUE(renderer().drawFrame());
+  EXPECT_FALSE(near(renderer().readPixel(x, y), kBg, 0.1f)) << "F1: the edge of its area";
+  EXPECT_TRUE(near(renderer().readPixel(x, static_cast<int>(r.y + r.h / 2)), kBg)) << "not filled";
 }
