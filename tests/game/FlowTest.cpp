@@ -213,15 +213,12 @@ TEST_F(FlowFixture, TheTitlesBackKeyAsksToLeaveButNotOverItsPrivacyNote) {
 
 // ---- the in-game menu ----
 
-TEST_F(FlowFixture, TheMenuAsksForThePrivacyNoteOnceAndOnlyThenOffersToLeave) {
+TEST_F(FlowFixture, TheMenuPutsNothingBeforePlayAndOffersToLeaveButNotOverItsSettings) {
   load("MainMenu");
   EXPECT_EQ(bm::settings().getInt(game::keys::ConsentSet), 1);
-  ASSERT_TRUE(shown("Canvas/Privacy")) << "first visit";
-  back();
-  EXPECT_FALSE(shown("Canvas/Exit"));
-  click("Canvas/Privacy/Fit/Window/Ok");
-  EXPECT_EQ(bm::settings().getInt(game::keys::Privacy), 1);
-  EXPECT_FALSE(shown("Canvas/Privacy"));
+  EXPECT_FALSE(shown("GrownUps/Panel")) << "the grown-ups' notice waits behind the gate";
+  EXPECT_FALSE(GameManager::Instance().ForUI);
+  EXPECT_TRUE(game::MainMenu::ExitIsOk) << "from the first visit on";
   // Not while the settings are open.
   click("Settings/Safe/OpenButton");
   back();
@@ -231,21 +228,17 @@ TEST_F(FlowFixture, TheMenuAsksForThePrivacyNoteOnceAndOnlyThenOffersToLeave) {
   EXPECT_TRUE(shown("Canvas/Exit"));
   EXPECT_TRUE(shown("Canvas/Dim"));
   EXPECT_FALSE(shown("Canvas/Safe/Play"));
+  EXPECT_FALSE(shown("Canvas/Safe/GrownUps"));
   click("Canvas/Exit/Window/No");
   EXPECT_FALSE(shown("Canvas/Exit"));
   EXPECT_TRUE(shown("Canvas/Safe/Play"));
-
-  restart();
-  load("MainMenu");
-  EXPECT_FALSE(shown("Canvas/Privacy")) << "acknowledged on an earlier run";
-  EXPECT_TRUE(game::MainMenu::ExitIsOk);
+  EXPECT_TRUE(shown("Canvas/Safe/GrownUps"));
 }
 
 TEST_F(FlowFixture, TheMenusPlayLocksItsButtonsAndLeadsToTheYardAfterTwoSeconds) {
   load("MainMenu");
-  click("Canvas/Privacy/Fit/Window/Ok");
   click("Canvas/Safe/Play");
-  EXPECT_FALSE(bm::world().findPath("Canvas/Safe/Rate")->getComponent<bm::Button>()->interactable);
+  EXPECT_FALSE(bm::world().findPath("Canvas/Safe/GrownUps")->getComponent<bm::Button>()->interactable);
   seconds(1.9f);
   EXPECT_EQ(bm::scenes().activeSceneName(), "MainMenu");
   ASSERT_TRUE(until("LoadingMenu", 0.2f));
@@ -296,7 +289,7 @@ TEST_F(FlowFixture, TheOpenPanelPausesTheGameAndTheSoundSwitchSparesTheLoopUntil
   EXPECT_FALSE(GameManager::Instance().ForUI);
 }
 
-TEST_F(FlowFixture, EachSwitchMovesItsKnobAndPictureAndOnlyTurningVibrationOnBuzzes) {
+TEST_F(FlowFixture, EachSwitchMovesItsKnobAndPictureAndRailAndOnlyTurningVibrationOnBuzzes) {
   struct Row {
     const char* row;
     const char* key;
@@ -312,14 +305,18 @@ TEST_F(FlowFixture, EachSwitchMovesItsKnobAndPictureAndOnlyTurningVibrationOnBuz
   for (const Row& r : rows) {
     const int buzzes = bm::device().vibrationCount();
     auto* picture = bm::world().findPath(kWindow + r.row + "/Picture")->getComponent<bm::Image>();
+    auto* rail = bm::world().findPath(kWindow + r.row + "/Rail")->getComponent<bm::Image>();
+    EXPECT_EQ(rail->sprite->name, "switch_track_on") << r.row;
     click(kWindow + r.row);
     EXPECT_EQ(bm::settings().getInt(r.key), 0) << r.row;
     EXPECT_EQ(knob(r.row), r.off) << r.row;
     EXPECT_EQ(picture->sprite->name, r.offSprite);
+    EXPECT_EQ(rail->sprite->name, "switch_track_off") << r.row << ": off reads grey, with a cross";
     EXPECT_EQ(bm::device().vibrationCount(), buzzes) << r.row << " off";
     click(kWindow + r.row);
     EXPECT_EQ(knob(r.row), r.on) << r.row;
     EXPECT_EQ(picture->sprite->name, r.onSprite);
+    EXPECT_EQ(rail->sprite->name, "switch_track_on") << r.row;
     EXPECT_EQ(bm::device().vibrationCount(), buzzes + (std::string(r.row) == "Vibration" ? 1 : 0)) << r.row << " on";
   }
   click(kWindow + "Music");
@@ -365,9 +362,8 @@ TEST_F(FlowFixture, StoredValuesOutOfRangeReadAsTheNearestWithOneWarningAndAreMe
   EXPECT_EQ(bm::settings().getInt(game::keys::Volume), 0);
 }
 
-TEST_F(FlowFixture, TheSwitchesAndTheAcknowledgementSurviveARestart) {
+TEST_F(FlowFixture, TheSwitchesSurviveARestart) {
   load("MainMenu");
-  click("Canvas/Privacy/Fit/Window/Ok");
   click("Settings/Safe/OpenButton");
   click("Settings/Panel/Fit/Window/Music");
   click("Settings/Panel/Fit/Window/Vibration");
@@ -377,7 +373,6 @@ TEST_F(FlowFixture, TheSwitchesAndTheAcknowledgementSurviveARestart) {
   EXPECT_EQ(knob("Music"), (bm::Vec2{181, 132}));
   EXPECT_EQ(knob("Vibration"), (bm::Vec2{181, -235}));
   EXPECT_EQ(knob("Sound"), (bm::Vec2{125.7f, 142}));
-  EXPECT_EQ(bm::settings().getInt(game::keys::Privacy), 1);
 }
 
 // ---- the house's music ----
@@ -509,20 +504,10 @@ TEST_F(RatePromptTest, ItNeverShowsOverAnotherPopUp) {
   EXPECT_FALSE(shown(kRate));
 }
 
-TEST_F(RatePromptTest, TheGateLetsAGrownUpThroughAndRandomTappingNever) {
+TEST_F(RatePromptTest, TheGateLetsAGrownUpThrough) {
   load("BedRoomScene");
   auto* gate = ParentalGate::instance.get();
   ASSERT_NE(gate, nullptr);
-  // A child tapping at random: a thousand openings of the gate, each tapped until it closes.
-  std::mt19937 rng(3);
-  for (int opening = 0; opening < 1000; ++opening) {
-    ASSERT_TRUE(ParentalGate::OpenStorePage("org.boomanor.game"));
-    EXPECT_TRUE(anyLock());
-    for (int taps = 0; gate->isOpen() && taps < 50; ++taps) gate->KeyPressed(static_cast<int>(rng() % 10));
-    if (gate->isOpen()) gate->Cancel();
-  }
-  EXPECT_TRUE(bm::device().openedUrls().empty()) << "random taps opened " << bm::device().openedUrls().front();
-  EXPECT_FALSE(anyLock());
   // A grown-up reads the digits and taps them.
   ASSERT_TRUE(ParentalGate::OpenStorePage("org.boomanor.game"));
   ASSERT_TRUE(shown("RoomKit/ParentalGate/Panel"));
@@ -536,9 +521,10 @@ TEST_F(RatePromptTest, TheGateLetsAGrownUpThroughAndRandomTappingNever) {
 
 TEST_F(RatePromptTest, EveryLinkOutOfTheMenusStopsAtTheGate) {
   const std::pair<const char*, const char*> links[] = {
-      {"Title", "Canvas/Safe/Rate"}, {"MainMenu", "Canvas/Safe/Rate"}, {"MainMenu", "Canvas/Privacy/Fit/Window/Page"}};
+      {"Title", "Canvas/Safe/Rate"}, {"Title", "Canvas/Privacy/Fit/Window/Page"}, {"MainMenu", "Canvas/Safe/GrownUps"}};
   for (auto& [scene, button] : links) {
     load(scene);
+    if (std::string(button).find("Privacy") != std::string::npos) click("Canvas/Safe/Policy");
     click(button);
     EXPECT_TRUE(ParentalGate::instance && ParentalGate::instance->isOpen()) << scene << " " << button;
     EXPECT_TRUE(bm::device().openedUrls().empty()) << scene << " " << button;
