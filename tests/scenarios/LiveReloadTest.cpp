@@ -175,6 +175,7 @@ TEST(LiveReload, ARoomReloadedKeepsItsCameraAndABrokenTemplateIsShownWithItsPlac
     const bm::Vec3 start = cam->object()->position();
     ASSERT_GT(std::abs(panned - start.x), 0.5f) << "pan somewhere the room does not start";
     cam->object()->setPosition({panned, start.y, start.z});
+    bm::renderer().debugOverlay().setShowGrid(true);
     frame();
 
     const fs::path scene = dir / "content/scenes/BedRoomScene.json";
@@ -184,6 +185,7 @@ TEST(LiveReload, ARoomReloadedKeepsItsCameraAndABrokenTemplateIsShownWithItsPlac
     EXPECT_TRUE(reload.problems().empty()) << reload.problems();
     ASSERT_NE(bm::Camera::main(), nullptr);
     EXPECT_NEAR(bm::Camera::main()->object()->position().x, panned, 0.01f) << "the camera stays where it was";
+    EXPECT_TRUE(bm::renderer().debugOverlay().showGrid()) << "and the overlay keeps its view";
 
     // The cup's template loses a brace on its third line.
     const fs::path cup = dir / "content/templates/cup.json";
