@@ -54,6 +54,12 @@ bool readRebuildTools(const std::string& file, RebuildTools& out, std::string& e
     else if (key == "svg_tiles") out.svgTiles = value;
     else if (key == "artmanifest") out.artManifest = value;
     else if (key == "synth") out.synth = value;
+    else if (key == "oggenc") out.oggenc = value;
+    else if (key == "text2wave") out.text2wave = value;
+    else if (key == "sox") out.sox = value;
+    else if (key == "speak") out.speak = value;
+    else if (key == "voice_work") out.voiceWork = value;
+    else if (key == "music_work") out.musicWork = value;
   }
   if (!out.known()) return error = file + ": the build's tools are not all named", false;
   return true;
@@ -193,6 +199,28 @@ void LiveReload::onContentFile(const std::string& rel, const std::string& path) 
   if (const std::string sfx = nameIn(rel, "sounds/", ".sfx"); !sfx.empty()) {
     if (!tools_.known()) return report(path, path + ": changed, but this game has no build folder to make it with");
     runSteps(path, {{tools_.synth, "sfx", path, generated_ + "/sounds/" + sfx + ".wav"}});
+    return;
+  }
+  if (const std::string voice = nameIn(rel, "sounds/voice/", ".txt"); !voice.empty()) {
+    if (tools_.speak.empty() || tools_.text2wave.empty() || tools_.sox.empty())
+      return report(path, path + ": changed, but this game has no build folder to speak it with");
+    std::error_code ec;
+    fs::create_directories(tools_.voiceWork, ec);
+    runSteps(path, {{tools_.cmake, "-DTXT=" + path, "-DWAV=" + generated_ + "/sounds/" + voice + ".wav",
+                     "-DWORK=" + tools_.voiceWork, "-DTEXT2WAVE=" + tools_.text2wave, "-DSOX=" + tools_.sox, "-P",
+                     tools_.speak}});
+    return;
+  }
+  if (const std::string score = nameIn(rel, "music/", ".score"); !score.empty()) {
+    if (!tools_.known() || tools_.oggenc.empty())
+      return report(path, path + ": changed, but this game has no build folder to play it with");
+    // As the build: the score to a WAV, encoded to Ogg beside the tune, moved over it.
+    const std::string wav = tools_.musicWork + "/music_" + score + ".wav";
+    const std::string ogg = generated_ + "/music/" + score + ".ogg";
+    runSteps(path, {{tools_.synth, "score", path, wav},
+                    {tools_.oggenc, "--quiet", "--quality=4", "--output=" + ogg + ".tmp", wav},
+                    {tools_.cmake, "-E", "rename", ogg + ".tmp", ogg},
+                    {tools_.cmake, "-E", "rm", "-f", wav}});
   }
 }
 

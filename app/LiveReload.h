@@ -6,7 +6,8 @@
 //   - a picture (art/NAME.png, its hi-res tiles, art/manifest.json): the sprite and its
 //     texture are read again; whatever shows it shows the new one;
 //   - a sound (sounds/NAME.wav, music/NAME.ogg): read again by the next voice playing it;
-//   - art/NAME.svg or sounds/NAME.sfx: the build's own step for that one file runs (the
+//   - art/NAME.svg, sounds/NAME.sfx, sounds/voice/NAME.txt or music/NAME.score: the build's
+//     own steps for that one file run (the
 //     commands CMake runs, named by the build folder's boomanor-rebuild.txt), in the
 //     background; its outputs then arrive as above;
 //   - the active scene's file, a template or an animation clip: the scene is loaded again,
@@ -31,6 +32,8 @@ namespace bm {
 // Where the build's content steps are (a build folder's boomanor-rebuild.txt, key=value lines).
 struct RebuildTools {
   std::string cmake, rsvg, svgToPng, svgTiles, artManifest, synth;
+  // Music and spoken lines (optional: without them scores and voices are not remade).
+  std::string oggenc, text2wave, sox, speak, voiceWork, musicWork;
   bool known() const { return !cmake.empty() && !rsvg.empty() && !artManifest.empty() && !synth.empty(); }
 };
 // The file beside this build's boomanor-paths.txt; none (known() false) for an installed game.
