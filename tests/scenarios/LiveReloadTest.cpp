@@ -11,9 +11,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ScenarioRunner.h"
 #include "app/LiveReload.h"
+#include "app/Program.h"
 #include "app/Setup.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
@@ -313,4 +315,20 @@ TEST(LiveReload, ASavedSvgIsDrawnByTheBuildsOwnStepsAndABrokenOneLeavesTheLastPi
     EXPECT_EQ(held->width, 420);
   }
   fs::remove_all(dir);
+}
+
+// --watch is for a game being made and played: the checker, the monkey and a replay refuse it.
+TEST(LiveReload, WatchGoesOnlyWithAPlayedGame) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"--check", "--watch"},
+      {"--headless", "--monkey", "10", "--scene", "SampleScene", "--watch"},
+      {"--headless", "--replay", "some.input", "--watch"},
+  };
+  for (const auto& args : refused) {
+    std::vector<std::string> words = {"boomanor"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    EXPECT_EQ(bm::runProgram(static_cast<int>(argv.size()), argv.data()), 2) << words[1];
+  }
 }
