@@ -60,7 +60,7 @@ void MainMenu::PlayFunction() {
   setInteractable(PrivacyPolicy, false);
   setInteractable(RateUs, false);
   effect(&SoundManager::PlayGamesound);
-  bm::routines().invoke(this, 2.0f, [] { GoThroughLoadingMenu("OutDoorScene"); });
+  GoThroughLoadingMenuAfter(*this, 2.0f, "OutDoorScene");
 }
 
 void MainMenu::RateUsButton() {

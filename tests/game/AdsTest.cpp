@@ -461,6 +461,37 @@ TEST_F(AdsTest, EveryRequestIsChildDirected) {
   EXPECT_EQ(primary->requestOf(h)->maxContentRating, game::AdContentRating::General);
 }
 
+// What a loading screen asks before it waits for an advert: one can be shown now (a filled
+// primary slot, else the secondary's loaded placement), and none is open already.
+TEST_F(AdsTest, AnAdvertIsReadyOnlyWhenOneCanBeShownNow) {
+  struct Case {
+    bool primaryFills;
+    bool secondaryStarts;
+    bool ready;
+    const char* what;
+  };
+  const Case cases[] = {{true, false, true, "a primary slot is filled"},
+                        {false, true, true, "the secondary's placement is loaded"},
+                        {false, false, false, "nothing filled anywhere"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    AdOutcome fill = kFill;
+    fill.closeAfter = 1;
+    primary->defaultOutcome = c.primaryFills ? fill : kFail;
+    secondary->defaultOutcome = fill;
+    secondary->initialiseOk = c.secondaryStarts;
+    makeManager();
+    step(3);  // the secondary, when it starts, loads its placements
+    EXPECT_EQ(ads->InterstitialReady(), c.ready);
+    go("LoadingMenu");
+    ads->ShowInterstitial();
+    step();
+    EXPECT_EQ(primary->shown().size() + secondary->shown().size(), c.ready ? 1u : 0u) << "what was ready is what shows";
+    EXPECT_FALSE(ads->InterstitialReady()) << "one open already, or none to open";
+  }
+}
+
 TEST_F(AdsTest, WithoutANetworkEveryRequestFailsAndNothingShows) {
   game::AdNetworks::use(game::AdNetworkKind::None);
   makeManager();

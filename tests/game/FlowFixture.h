@@ -52,6 +52,7 @@ class FlowFixture : public ::testing::Test {
     o.dataDir = dir.string();
     o.headless = true;
     o.seed = 5;
+    o.ads = ads;
     if (safeW > 0) o.safeX = safeX, o.safeY = safeY, o.safeW = safeW, o.safeH = safeH;
     bm::setupEngine(o);
     warnings.clear();
@@ -141,6 +142,7 @@ class FlowFixture : public ::testing::Test {
   std::vector<std::string> warnings;
   bool running = false;
   float safeX = 0, safeY = 0, safeW = 0, safeH = 0;
+  std::string ads = "none";  // the advertising networks of the next start(): "none" or "demo"
 };
 
 }  // namespace flowtest

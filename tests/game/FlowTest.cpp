@@ -85,12 +85,13 @@ TEST_F(FlowFixture, TheSimpleScreenLoadsItsTargetOnTheFrameTheBarIsFull) {
   }
   EXPECT_EQ(bm::scenes().activeSceneName(), "LoadingMenu");
   EXPECT_LT(before, 1.0f) << "loaded before the bar was full";
-  EXPECT_NEAR(frames, 300, 2) << "5 s of game time";
+  EXPECT_NEAR(frames, 30, 2) << "half a second of game time: no advert shows here, so none is waited for";
   EXPECT_FALSE(hookBeforePoint4);
   EXPECT_TRUE(Loading::AdsDisplayed);
   EXPECT_FALSE(GameManager::Instance().ForUI);
 }
 
+// With no advert to show (no network here) no visit waits for one: each is half a second long.
 TEST_F(FlowFixture, TheAnimatedScreenAnnouncesEverySecondVisitOnlineAndGoesWhereItWasLastToldTo) {
   load("Title");
   for (int visit = 1; visit <= 3; ++visit) {
@@ -101,9 +102,9 @@ TEST_F(FlowFixture, TheAnimatedScreenAnnouncesEverySecondVisitOnlineAndGoesWhere
     ASSERT_EQ(bm::scenes().activeSceneName(), "LoadingMenu");
     const std::string caption = bm::world().findPath("Canvas/Safe/Caption")->getComponent<bm::Text>()->text;
     EXPECT_EQ(caption == "LOADING AD...", visit == 2) << "visit " << visit << ": " << caption;
-    seconds(3.9f);
-    EXPECT_EQ(bm::scenes().activeSceneName(), "LoadingMenu") << "visit " << visit << " is 4 s long";
-    ASSERT_TRUE(until("Title", 0.5f)) << "visit " << visit;
+    seconds(0.4f);
+    EXPECT_EQ(bm::scenes().activeSceneName(), "LoadingMenu") << "visit " << visit << " shows its curtain";
+    ASSERT_TRUE(until("Title", 0.2f)) << "visit " << visit << " is half a second long";
   }
   EXPECT_EQ(LoadingSceneTavrel::AdsCounter, 3);
 }
@@ -118,8 +119,15 @@ TEST_F(FlowFixture, ALoadingScreenWithNowhereToGoLeadsToTheMenu) {
 
 // ---- room buttons ----
 
+// On the way to an advert a delayed button lets its sound play out first, as it always did.
 TEST_F(FlowFixture, ADelayedRoomButtonPressedTwicePlaysTwiceAndMovesOnce) {
+  ads = "demo";
+  restart();
+  load("MainMenu");  // the advertising manager starts here and stays
+  seconds(1.5f);     // the demo adverts are in
+  LoadingSceneTavrel::AdsCounter = 1;  // the next visit is an advert pass
   load("BedRoomScene");
+  ASSERT_TRUE(LoadingSceneTavrel::NextVisitShowsAdvert());
   bm::audio().clearPlayed();
   click("ToYard/Safe/Button");
   step(5);
@@ -129,9 +137,19 @@ TEST_F(FlowFixture, ADelayedRoomButtonPressedTwicePlaysTwiceAndMovesOnce) {
   EXPECT_EQ(bm::scenes().activeSceneName(), "BedRoomScene") << "it waits half a second";
   ASSERT_TRUE(until("LoadingMenu", 0.3f));
   step(60);
-  EXPECT_EQ(LoadingSceneTavrel::AdsCounter, 1) << "one move";
+  EXPECT_EQ(LoadingSceneTavrel::AdsCounter, 2) << "one move";
   EXPECT_EQ(LoadingSceneTavrel::sceneName, "OutDoorScene");
-  EXPECT_TRUE(until("OutDoorScene", 4));
+}
+
+// With no advert to come, the same button waits for nothing: the curtain is there next frame.
+TEST_F(FlowFixture, ADelayedRoomButtonWithNoAdvertToComeLeavesWithinThePress) {
+  load("BedRoomScene");
+  bm::audio().clearPlayed();
+  click("ToYard/Safe/Button");
+  EXPECT_EQ(played("arrow_whoosh"), 1);
+  EXPECT_EQ(bm::scenes().activeSceneName(), "LoadingMenu");
+  EXPECT_EQ(LoadingSceneTavrel::sceneName, "OutDoorScene");
+  EXPECT_TRUE(until("OutDoorScene", 1));
 }
 
 TEST_F(FlowFixture, AnImmediateRoomButtonLeavesWithinThePress) {
@@ -235,8 +253,19 @@ TEST_F(FlowFixture, TheMenuPutsNothingBeforePlayAndOffersToLeaveButNotOverItsSet
   EXPECT_TRUE(shown("Canvas/Safe/GrownUps"));
 }
 
-TEST_F(FlowFixture, TheMenusPlayLocksItsButtonsAndLeadsToTheYardAfterTwoSeconds) {
+// The menu's Play waits its two seconds, its other buttons locked, only on the way to an
+// advert; with none to come it leaves within the press.
+TEST_F(FlowFixture, TheMenusPlayLocksItsButtonsAndLeadsToTheYardAfterTwoSecondsOnlyBeforeAnAdvert) {
   load("MainMenu");
+  click("Canvas/Safe/Play");
+  EXPECT_EQ(bm::scenes().activeSceneName(), "LoadingMenu") << "no advert to come";
+  EXPECT_EQ(LoadingSceneTavrel::sceneName, "OutDoorScene");
+
+  ads = "demo";
+  restart();
+  load("MainMenu");
+  seconds(1.5f);  // the demo adverts are in
+  LoadingSceneTavrel::AdsCounter = 1;
   click("Canvas/Safe/Play");
   EXPECT_FALSE(bm::world().findPath("Canvas/Safe/GrownUps")->getComponent<bm::Button>()->interactable);
   seconds(1.9f);
