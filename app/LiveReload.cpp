@@ -2,7 +2,6 @@
 #include "app/LiveReload.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 // The build's steps run only where the game is made: a desktop with the build folder.
@@ -91,13 +90,9 @@ LiveReload::LiveReload(std::string contentDir, std::string generatedDir, Rebuild
     : content_(std::move(contentDir)), generated_(std::move(generatedDir)), tools_(std::move(tools)) {}
 
 LiveReload::~LiveReload() {
-  // A step still running is stopped and waited for, so the game quits at once and leaves
-  // nothing running behind it (the step writes its file whole or not at all).
+  // A step still running is waited for (it takes a moment), so none is left behind.
   for (auto& j : jobs_) {
-    if (j->pid > 0) {
-      ::kill(j->pid, SIGTERM);
-      ::waitpid(j->pid, nullptr, 0);
-    }
+    if (j->pid > 0) ::waitpid(j->pid, nullptr, 0);
     std::error_code ec;
     fs::remove(j->outFile, ec);
   }
