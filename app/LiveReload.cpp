@@ -90,7 +90,9 @@ LiveReload::LiveReload(std::string contentDir, std::string generatedDir, Rebuild
     : content_(std::move(contentDir)), generated_(std::move(generatedDir)), tools_(std::move(tools)) {}
 
 LiveReload::~LiveReload() {
-  // A step still running is waited for (it takes a moment), so none is left behind.
+  // A step still running is waited for (a second or two at the most): stopped half way, a
+  // tool that writes its file in place would leave a damaged file that looks newer than
+  // its source, which the next build would not remake.
   for (auto& j : jobs_) {
     if (j->pid > 0) ::waitpid(j->pid, nullptr, 0);
     std::error_code ec;
