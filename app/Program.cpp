@@ -209,6 +209,11 @@ int runProgram(int argc, char** argv) {
   }
   setupEngine(a.setup);
   renderer().debugOverlay().setFlagsProvider([] { return gameFlags().dump(1); });
+  renderer().debugOverlay().setMarksProvider([] {
+    std::vector<DebugOverlay::Mark> marks;
+    for (const ReachPoint& p : reachNow()) marks.push_back({p.screen.x, p.screen.y, !p.reached()});
+    return marks;
+  });
   DesktopOptions d;
   d.fullscreen = a.fullscreen;
   d.appId = "org.boomanor.BooManor";

@@ -81,6 +81,12 @@ void DebugOverlay::draw(RenderContext& rc) {
       }
       if (pts.size() >= 2) outline(rc, pts, col);
     }
+    if (marks_)
+      for (const Mark& m : marks_()) {
+        const float r = std::max(5.0f, px * 0.35f);
+        rc.fillRect(Rect{m.x - r - 2, m.y - r - 2, 2 * r + 4, 2 * r + 4}, Color{0, 0, 0, 0.8f});
+        rc.fillRect(Rect{m.x - r, m.y - r, 2 * r, 2 * r}, m.bad ? Color{1, 0.15f, 0.1f, 1} : Color{0.2f, 0.9f, 1, 1});
+      }
     std::string text = "F1 debug\n";
     const Vec2 p = input().pointerPosition();
     text += describeAt(p.x, p.y);

@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace bm {
 
@@ -18,6 +19,14 @@ class DebugOverlay {
   void setShowStats(bool on) { stats_ = on; }
   bool showStats() const { return stats_; }
   void toggleStats() { stats_ = !stats_; }
+
+  // Points marked in the F1 view (screen pixels from the bottom left), red when `bad`: the
+  // game marks where a tap on each thing lands and whether something else takes it.
+  struct Mark {
+    float x = 0, y = 0;
+    bool bad = false;
+  };
+  void setMarksProvider(std::function<std::vector<Mark>()> provider) { marks_ = std::move(provider); }
 
   // Text shown in the F1 view (one flag a line), asked for every drawn frame.
   void setFlagsProvider(std::function<std::string()> provider) { flags_ = std::move(provider); }
@@ -37,6 +46,7 @@ class DebugOverlay {
   bool colliders_ = false;
   bool stats_ = false;
   std::function<std::string()> flags_;
+  std::function<std::vector<Mark>()> marks_;
   float fps_ = 0, workMs_ = 0;
   float accumTime_ = 0, accumWork_ = 0;
   int accumFrames_ = 0;
