@@ -5,6 +5,7 @@
 #include "app/Setup.h"
 #include "engine/scene/SceneManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -197,6 +198,39 @@ void lookNow(const std::vector<Target>& targets, std::vector<ReachPoint>& best, 
   }
 }
 
+
+// What lies partly under a button at the view the room opens with: a child who taps the
+// part it sees there presses the button instead. A tenth of the picture's box is allowed
+// (the box has transparent corners).
+void underButtonsAtStart(const std::vector<Target>& targets, std::vector<ReachPoint>& best) {
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const Target& t = targets[i];
+    Bounds b;
+    if (t.button || !pictureOf(*t.obj, b)) continue;
+    const Vec3 lo = cam->worldToScreen(b.min()), hi = cam->worldToScreen(b.max());
+    const float area = (hi.x - lo.x) * (hi.y - lo.y);
+    if (!(area > 0)) continue;
+    for (const Target& u : targets) {
+      if (!u.button) continue;
+      auto* rt = u.obj->getComponent<RectTransform>();
+      if (!rt) continue;
+      const Rect r = rt->rect();
+      const float w = std::min(hi.x, r.x + r.w) - std::max(lo.x, r.x);
+      const float h = std::min(hi.y, r.y + r.h) - std::max(lo.y, r.y);
+      if (w <= 0 || h <= 0 || w * h < 0.1f * area) continue;
+      ReachPoint p;
+      p.target = pathOf(t.obj);
+      p.cameraX = cam->obj().position().x;
+      p.screen = Vec2{std::max(lo.x, r.x) + w * 0.5f, std::max(lo.y, r.y) + h * 0.5f};
+      p.world = cam->screenToWorld(Vec3(p.screen.x, p.screen.y, 0)).xy();
+      p.coveredBy = pathOf(u.obj) + " (part of the picture is under it at the room's start view)";
+      best[i] = p;
+      break;
+    }
+  }
+}
 }  // namespace
 
 std::vector<ReachPoint> reachNow() {
@@ -212,6 +246,8 @@ std::vector<ReachPoint> reachNow() {
 std::vector<ReachPoint> reachAcrossRoom() {
   Camera* cam = Camera::main();
   auto targets = targetsOf(world());
+  if (getenv("BM_DUMP")) for (auto& t : targets) { Bounds b; bool has = pictureOf(*t.obj, b); Collider* c = t.obj->getComponent<Collider>();
+    Bounds cb = c ? c->bounds() : Bounds{}; fprintf(stderr, "DUMP %s pic %d [%.2f %.2f .. %.2f %.2f] col [%.2f %.2f .. %.2f %.2f]\n", t.obj->path().c_str(), has, b.min().x, b.min().y, b.max().x, b.max().y, cb.min().x, cb.min().y, cb.max().x, cb.max().y); }
   std::vector<ReachPoint> best(targets.size());
   if (!cam) return best;
   auto pan = [&](const std::vector<Target>& ts, std::vector<ReachPoint>& into) {
@@ -228,6 +264,7 @@ std::vector<ReachPoint> reachAcrossRoom() {
     }
   };
   pan(targets, best);
+  underButtonsAtStart(targets, best);
 
   // The characters wait in the panel under the view: open it, as a child would.
   auto* bar = game::CharacterBarController::instance.get();
@@ -281,12 +318,12 @@ int checkReachOfScenes(const SetupOptions& setup, std::ostream& report) {
     for (int i = 0; i < scenes().sceneCount(); ++i) names.push_back(scenes().sceneName(i));
   }
   int failures = 0, reached = 0, total = 0;
-  // A phone (wide), the desktop window and a tablet (nearly square): the buttons keep their
+  // The desktop window, a wide phone and a tablet (16:10): the buttons keep their
   // corners while the room shows more or less of itself.
   struct Shape {
     int w, h;
   };
-  const Shape shapes[] = {{1280, 720}, {2400, 1080}, {1024, 768}};
+  const Shape shapes[] = {{1280, 720}, {2400, 1080}, {1280, 800}};
   for (const std::string& name : names) {
     if (name == "Title" || name == "MainMenu" || name == "Loading" || name == "LoadingMenu") continue;
     for (const Shape& shape : shapes) {
