@@ -246,8 +246,6 @@ std::vector<ReachPoint> reachNow() {
 std::vector<ReachPoint> reachAcrossRoom() {
   Camera* cam = Camera::main();
   auto targets = targetsOf(world());
-  if (getenv("BM_DUMP")) for (auto& t : targets) { Bounds b; bool has = pictureOf(*t.obj, b); Collider* c = t.obj->getComponent<Collider>();
-    Bounds cb = c ? c->bounds() : Bounds{}; fprintf(stderr, "DUMP %s pic %d [%.2f %.2f .. %.2f %.2f] col [%.2f %.2f .. %.2f %.2f]\n", t.obj->path().c_str(), has, b.min().x, b.min().y, b.max().x, b.max().y, cb.min().x, cb.min().y, cb.max().x, cb.max().y); }
   std::vector<ReachPoint> best(targets.size());
   if (!cam) return best;
   auto pan = [&](const std::vector<Target>& ts, std::vector<ReachPoint>& into) {
