@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "ScenarioRunner.h"
@@ -56,10 +57,9 @@ TEST(Reach, AToyUnderARoomButtonIsReportedWithTheToyTheButtonAndThePoint) {
   // The yard's ball, moved to the room's far left end: at the camera's leftmost position it
   // lies under the button to the bedroom, and no other position shows it.
   std::string yard = readAll(dir / "scenes/OutDoorScene.json");
-  const std::string ball = R"({"name": "Ball", "position": [-9.0, -4.3],)";
-  const size_t at = yard.find(ball);
-  ASSERT_NE(at, std::string::npos) << "the yard's ball has moved: update the test";
-  yard.replace(at, ball.size(), R"({"name": "Ball", "position": [-17.0, -4.3],)");
+  const std::regex ball(R"re(\{"name": "Ball", "position": \[[-0-9.]+, [-0-9.]+\],)re");
+  ASSERT_TRUE(std::regex_search(yard, ball)) << "the yard's ball is written another way: update the test";
+  yard = std::regex_replace(yard, ball, R"({"name": "Ball", "position": [-17.0, -4.3],)");
   std::ofstream(dir / "scenes/OutDoorScene.json") << yard;
 
   bm::Engine::reset();
