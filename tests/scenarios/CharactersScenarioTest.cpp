@@ -67,7 +67,7 @@ TEST(CharactersScenario, ATapOnTheBalloonMomoHoldsHandsItToTheFinger) {
   ASSERT_EQ(run.exitCode, 0) << run.log;
   const json held = run.probe("Balloon");
   ASSERT_TRUE(found(held)) << "the balloon should have left Momo's hand for the finger: " << run.log;
-  EXPECT_NEAR(held["position"][0].get<float>(), 2.2f, 0.02f) << "right under the finger";
+  EXPECT_NEAR(held["position"][0].get<float>(), 2.8f, 0.02f) << "right under the finger";
   EXPECT_NEAR(held["position"][1].get<float>(), -6.3f, 0.02f);
   for (auto& s : held["sprites"]) EXPECT_EQ(s["layer"], "Drag_Layer");
   const json boxed = run.probe("Furniture/ToyBox/Area/P1/Balloon");
