@@ -25,6 +25,14 @@ TEST(CharactersScenario, OutOfThePanelToBedAndFloorDressedAndBackWithTheCupGoing
   ASSERT_TRUE(found(ghost)) << run.log;
   EXPECT_TRUE(ghost["fields"]["CharacterManager.ChildOfPAO"].get<bool>());
   EXPECT_FALSE(ghost["fields"]["CharacterManager.isInCharacterBar"].get<bool>());
+  // Its head lies on the pillow, in front of it: the whole ghost is drawn over the pillow.
+  const json pillow = run.probe("Furniture/Bed/Area/P1/Pillow");
+  ASSERT_TRUE(found(pillow));
+  int ghostLow = INT32_MAX, pillowHigh = INT32_MIN;
+  for (auto& sp : ghost["sprites"])
+    if (sp["layer"] == "Default") ghostLow = std::min(ghostLow, sp["order"].get<int>());
+  for (auto& sp : pillow["sprites"]) pillowHigh = std::max(pillowHigh, sp["order"].get<int>());
+  EXPECT_GT(ghostLow, pillowHigh) << ghost.dump() << "\n" << pillow.dump();
   expectIdle(run.flags(0));
 
   // The vampire kid stands on the floor, then holds the cup in its left hand.
