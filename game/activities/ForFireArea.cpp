@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "game/activities/ApplianceHelpers.h"
+#include "game/core/PlayMoments.h"
 
 namespace game {
 
@@ -42,6 +43,7 @@ void ForFireArea::onTriggerEnter(bm::Collider& other) {
   bm::Log::write(bm::LogLevel::Debug, "Here");
   if (auto* ps = Fire.get()) ps->play();
   playEffect(FireSound);
+  PlayMoments::activityDone(Fire ? Fire->obj().position() : obj().position(), ActivityDone::fireLit);
   HasWood = false;
   CanBurn = false;
 }

@@ -2,6 +2,7 @@
 // taps that a pop-up holds, taps in the middle of a show, loops that two props share, dust
 // that waits for a clear floor, and a thread that stays on its balloon.
 #include "RoomFixture.h"
+#include "game/core/PlayMoments.h"
 #include "app/Setup.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Assets.h"
@@ -282,6 +283,27 @@ TEST_F(CleaningTest, DustComesBackTwentySecondsAfterItIsFirstFoundGone) {
   EXPECT_LT(dustAlpha(), 0.0f);
   seconds(3);
   EXPECT_FLOAT_EQ(dustAlpha(), 1.0f);
+}
+
+TEST_F(CleaningTest, TheLastPatchRubbedAwayIsAFinishedActivityOnceEachTime) {
+  build();
+  int done = 0;
+  auto token = game::PlayMoments::OnActivityDone.subscribe([&](bm::Vec3, game::ActivityDone what) {
+    done += what == game::ActivityDone::dustCleaned;
+  });
+  press({-6, -3, 0});
+  moveTo({0, -3, 0});
+  step(150);  // rubbed away, and rubbed on well past it
+  EXPECT_EQ(done, 1);
+  moveTo({-6, -3, 0});
+  release({-6, -3, 0});
+  seconds(22);  // the dust is back: cleaning it again is a new finish
+  press({-6, -3, 0});
+  moveTo({0, -3, 0});
+  step(150);
+  EXPECT_EQ(done, 2);
+  release({0, -3, 0});
+  game::PlayMoments::OnActivityDone.unsubscribe(token);
 }
 
 class ThreadTest : public PropsTest {
