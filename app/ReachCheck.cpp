@@ -15,6 +15,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/input/PointerRoute.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/ContentCheck.h"
@@ -146,7 +147,40 @@ std::string takerInstead(const Target& t, Vec2 screenPx, Vec2 w) {
   return "";
 }
 
-bool aimAt(const Target& t, Camera& cam, Vec2& screenPx, Vec2& w) {
+// The middle of what shows of a picture: its centre, or, when another thing's picture is
+// drawn over the centre, the point of its picture nearest the centre that nothing drawn in
+// front covers (the centre itself when all of it is covered).
+Vec2 visibleMiddle(const Target& t, const Bounds& b, const std::vector<Target>& all) {
+  std::vector<Bounds> over;
+  for (const Target& o : all) {
+    Bounds ob;
+    if (o.button || o.obj == t.obj || t.obj->isAncestorOf(o.obj) || o.obj->isAncestorOf(t.obj)) continue;
+    if (!PointerRoute::drawnInFront(*o.obj, *t.obj) || !pictureOf(*o.obj, ob)) continue;
+    over.push_back(ob);
+  }
+  auto shows = [&](Vec2 p) {
+    for (const Bounds& ob : over)
+      if (ob.contains2D(p)) return false;
+    return true;
+  };
+  const Vec2 mid = b.center.xy();
+  if (shows(mid)) return mid;
+  Vec2 best = mid;
+  float bestD = INFINITY;
+  for (int i = 0; i <= 10; ++i)
+    for (int j = 0; j <= 10; ++j) {
+      const Vec2 p{b.min().x + b.size().x * (0.05f + 0.09f * static_cast<float>(i)),
+                   b.min().y + b.size().y * (0.05f + 0.09f * static_cast<float>(j))};
+      const float d = (p - mid).length();
+      if (d < bestD && shows(p)) {
+        bestD = d;
+        best = p;
+      }
+    }
+  return best;
+}
+
+bool aimAt(const Target& t, Camera& cam, Vec2& screenPx, Vec2& w, const std::vector<Target>& all) {
   const Screen& scr = screen();
   if (t.button) {
     auto* rt = t.obj->getComponent<RectTransform>();
@@ -162,7 +196,7 @@ bool aimAt(const Target& t, Camera& cam, Vec2& screenPx, Vec2& w) {
       if (!c) return false;
       b = c->bounds();
     }
-    w = b.center.xy();
+    w = visibleMiddle(t, b, all);
     const Vec3 s = cam.worldToScreen(Vec3(w.x, w.y, 0));
     screenPx = s.xy();
   }
@@ -188,7 +222,7 @@ void lookNow(const std::vector<Target>& targets, std::vector<ReachPoint>& best, 
     ReachPoint p;
     p.target = pathOf(targets[i].obj);
     p.cameraX = cam->obj().position().x;
-    if (!aimAt(targets[i], *cam, p.screen, p.world)) {
+    if (!aimAt(targets[i], *cam, p.screen, p.world, targets)) {
       p.onScreen = false;
       if (!onlyVisible && best[i].target.empty()) best[i] = p;
       continue;

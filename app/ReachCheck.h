@@ -1,7 +1,8 @@
 // Whether a finger reaches what the eye sees: for every thing a child picks or taps in the
 // running room (items, characters, props that answer a tap, UI buttons), a tap on the middle
-// of its drawn picture is followed through the pointer's real route (the UI first, then the
-// hand's pick, then the press on whatever is drawn in front) to see who gets it.
+// of its drawn picture (of what shows of it, when another thing is drawn over its centre) is
+// followed through the pointer's real route (the UI first, then the hand's pick, then the
+// press on whatever is drawn in front) to see who gets it.
 //
 // Two uses: `reachNow` looks at the view as it is (the F1 overlay marks each point, red when
 // something else takes it); `reachAcrossRoom` pans the camera through its whole range and
