@@ -9,6 +9,7 @@
 // next room that way; the shadow puzzle opens from the yard, the word game from the washroom.
 #include "../game/FlowFixture.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Time.h"
 #include "engine/device/Device.h"
 #include "engine/ui/Button.h"
@@ -49,14 +50,25 @@ class ChildPath : public FlowFixture {
     bm::input().touchUp(0, at);
     step();
   }
+  // A finger on a point of the room, through the main camera.
+  void tapWorld(bm::Vec2 w) {
+    const bm::Vec3 at = bm::Camera::main()->worldToScreen({w.x, w.y, 0});
+    bm::input().touchDown(0, {at.x, at.y});
+    step();
+    bm::input().touchUp(0, {at.x, at.y});
+    step();
+  }
   // Presses a room's arrow and follows it through the loading screen into `room`.
-  void goBy(const std::string& button, const std::string& room, const std::string& loading = "LoadingMenu") {
+  void goBy(const std::string& button, const std::string& room, const std::string& loading = "LoadingMenu",
+            bool alreadyPressed = false) {
     SCOPED_TRACE(bm::scenes().activeSceneName() + " -> " + room + " by " + button);
-    bm::audio().clearPlayed();
+    if (!alreadyPressed) bm::audio().clearPlayed();
     press(button + "/Safe/Button");
     EXPECT_TRUE(played("arrow_whoosh") + played("door_knock") + played("button_click") >= 1)
         << "a button answers with a sound";
-    ASSERT_TRUE(until(loading, 1));
+    if (!loading.empty()) {  // a door goes straight through
+      ASSERT_TRUE(until(loading, 1));
+    }
     ASSERT_TRUE(until(room, 6));
     step(30);
     arrived.push_back(room);
@@ -111,6 +123,13 @@ TEST_F(ChildPath, FromTheTitleThroughEveryRoomAndBackToTheMenu) {
   // The shadow puzzle opens from the yard and comes back to it.
   goBy("ToShadowPuzzle", "MiniGame1", "Loading");
   goBy("LeaveGame", "OutDoorScene");
+  // The front door goes through itself into the hall: a tap opens it, its button goes in;
+  // the hall's arrow to the left comes back out.
+  ASSERT_FALSE(shown("FrontDoorGo/Safe/Button")) << "the door's way in shows only when it is open";
+  tapWorld({0, -0.2f});
+  ASSERT_TRUE(shown("FrontDoorGo/Safe/Button")) << "a tap on the front door opens it";
+  goBy("FrontDoorGo", "HallScene", "", true);
+  goBy("ToYard", "OutDoorScene");
   goBy("ToBedroom", "BedRoomScene");
   goBy("ToYard", "OutDoorScene");
   goBy("ToBedroom", "BedRoomScene");
