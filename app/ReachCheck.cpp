@@ -2,23 +2,22 @@
 // followed through the pointer's route as the game would take it.
 #include "app/ReachCheck.h"
 
-#include "app/Setup.h"
-#include "engine/scene/SceneManager.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "app/Setup.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/physics/Collider.h"
 #include "engine/input/PointerRoute.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/ContentCheck.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -33,7 +32,7 @@ namespace {
 
 struct Target {
   SceneObject* obj = nullptr;
-  Button* button = nullptr;       // a UI button
+  Button* button = nullptr;            // a UI button
   game::Interactable* item = nullptr;  // something the hand picks
 };
 
