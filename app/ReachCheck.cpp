@@ -232,10 +232,10 @@ void lookNow(const std::vector<Target>& targets, std::vector<ReachPoint>& best, 
 }
 
 
-// What lies partly under a button at the view the room opens with: a child who taps the
-// part it sees there presses the button instead. A tenth of the picture's box is allowed
-// (the box has transparent corners).
-void underButtonsAtStart(const std::vector<Target>& targets, std::vector<ReachPoint>& best) {
+// What lies partly under a button at the view as it is (the one a room opens with, or with
+// the character panel just opened): a child who taps the part it sees there presses the
+// button instead. A tenth of the picture's box is allowed (the box has transparent corners).
+void underButtonsNow(const std::vector<Target>& targets, std::vector<ReachPoint>& best, const char* when) {
   Camera* cam = Camera::main();
   if (!cam) return;
   for (size_t i = 0; i < targets.size(); ++i) {
@@ -258,7 +258,7 @@ void underButtonsAtStart(const std::vector<Target>& targets, std::vector<ReachPo
       p.cameraX = cam->obj().position().x;
       p.screen = Vec2{std::max(lo.x, r.x) + w * 0.5f, std::max(lo.y, r.y) + h * 0.5f};
       p.world = cam->screenToWorld(Vec3(p.screen.x, p.screen.y, 0)).xy();
-      p.coveredBy = pathOf(u.obj) + " (part of the picture is under it at the room's start view)";
+      p.coveredBy = pathOf(u.obj) + " (part of the picture is under it " + when + ")";
       best[i] = p;
       break;
     }
@@ -295,7 +295,7 @@ std::vector<ReachPoint> reachAcrossRoom() {
     }
   };
   pan(targets, best);
-  underButtonsAtStart(targets, best);
+  underButtonsNow(targets, best, "at the room's start view");
 
   // The characters wait in the panel under the view: open it, as a child would.
   auto* bar = game::CharacterBarController::instance.get();
@@ -305,6 +305,8 @@ std::vector<ReachPoint> reachAcrossRoom() {
     auto open = targetsOf(world());
     std::vector<ReachPoint> openBest(open.size());
     pan(open, openBest);
+    // The open panel's characters stand clear of the corner buttons, whole.
+    underButtonsNow(open, openBest, "with the character panel open");
     for (size_t i = 0; i < open.size(); ++i) {
       size_t k = 0;
       while (k < targets.size() && targets[k].obj != open[i].obj) ++k;
