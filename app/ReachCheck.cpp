@@ -50,20 +50,25 @@ bool hasTouchCollider(const SceneObject& o) {
 
 bool drawn(const SpriteRenderer& s) { return s.isActiveAndEnabled() && s.sprite && s.color.a > 0.05f; }
 
-// The picture of a thing: its own sprite, or the sprites below it that are not things of
-// their own (a character's body, head and clothes; a window's panes).
+// The picture of a thing: its own sprite with whatever below it is drawn in front of that
+// (a jug's glass over its shadow, not a lamp's beam behind its head); for a thing that draws
+// nothing itself, the sprites below it (a character's body, head and clothes). Things of
+// their own below it (held items) are not part of it.
 bool pictureOf(const SceneObject& o, Bounds& out) {
-  if (auto* s = o.getComponent<SpriteRenderer>(); s && drawn(*s)) {
-    out = s->bounds();
-    return true;
-  }
   bool any = false;
+  const SpriteRenderer* own = o.getComponent<SpriteRenderer>();
+  if (own && !drawn(*own)) own = nullptr;
+  if (own) {
+    out = own->bounds();
+    any = true;
+  }
   std::vector<const SceneObject*> todo(o.children().begin(), o.children().end());
   while (!todo.empty()) {
     const SceneObject* c = todo.back();
     todo.pop_back();
     if (!c->activeInHierarchy() || hasTouchCollider(*c)) continue;
-    if (auto* s = c->getComponent<SpriteRenderer>(); s && drawn(*s)) {
+    if (auto* s = c->getComponent<SpriteRenderer>();
+        s && drawn(*s) && (!own || (s->sortingLayerName == own->sortingLayerName && s->sortingOrder > own->sortingOrder))) {
       const Bounds b = s->bounds();
       if (!any) out = b;
       else {
@@ -77,12 +82,28 @@ bool pictureOf(const SceneObject& o, Bounds& out) {
   return any;
 }
 
+// The behaviours that answer a tap inside a trigger box of theirs (switches, dispensers,
+// state changers, the juice machine, jointed machine parts); every other trigger is an area
+// that only feels what is carried into it.
+bool answersTapsOnTrigger(const SceneObject& o) {
+  static const char* const kTapTakers[] = {"SwitcherObject", "ObjectGenerator", "StateChangerObject", "JucierMachine",
+                                           "HingeMachinesObjects"};
+  for (auto& c : o.components()) {
+    const TypeInfo* t = c ? c->typeInfo() : nullptr;
+    if (!t) continue;
+    for (const char* name : kTapTakers)
+      if (t->name == name) return true;
+  }
+  return false;
+}
+
 std::vector<Target> targetsOf(World& w) {
   std::vector<Target> out;
   for (SceneObject* root : w.roots()) {
     for (Collider* c : root->getComponentsInChildren<Collider>(false)) {
-      if (!c->isActiveAndEnabled() || !isTouchTarget(*c) || underCanvas(c->obj())) continue;
+      if (!c->isActiveAndEnabled() || underCanvas(c->obj())) continue;
       SceneObject* o = c->object();
+      if (!isTouchTarget(*c) && !(c->isTrigger && answersTapsOnTrigger(*o))) continue;
       bool seen = false;
       for (auto& t : out) seen = seen || t.obj == o;
       if (seen) continue;
@@ -91,7 +112,7 @@ std::vector<Target> targetsOf(World& w) {
       // a target until its container lets it go. A trigger nobody presses (a placing area)
       // is not one either.
       if (it && !it->isAllowToDrag) continue;
-      if (!it && c->isTrigger) continue;
+      if (!it && c->isTrigger && !answersTapsOnTrigger(*o)) continue;
       out.push_back(Target{o, nullptr, it});
     }
     for (Button* b : root->getComponentsInChildren<Button>(false)) {
