@@ -71,6 +71,7 @@
 #include "game/flow/LoadingSceneTavrel.h"
 #include "game/flow/MainMenu.h"
 #include "game/flow/ParentalGate.h"
+#include "game/flow/GrownUpsCorner.h"
 #include "game/flow/RatePrompt.h"
 #include "game/flow/RoomButtons.h"
 #include "game/flow/SafeArea.h"
@@ -128,6 +129,7 @@ void registerGameTypes() {
   r.add<SettingPopup>("SettingPopup");
   r.add<RatePrompt>("RatePrompt");
   r.add<ParentalGate>("ParentalGate");
+  r.add<GrownUpsCorner>("GrownUpsCorner");
   // Containers, doors, switches, dispensers and instrument holders.
   r.add<LockerObject>("LockerObject");
   r.add<CurtainHandler>("CurtainHandler");
