@@ -146,12 +146,17 @@ class Desktop {
         case SDL_QUIT:
           quit_ = true;
           break;
+        case SDL_APP_WILLENTERBACKGROUND:
+          Engine::get().appStopping();  // a phone may end a program in the background unasked
+          break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
             updateSize();
           else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                    e.window.event == SDL_WINDOWEVENT_RESTORED)
             renderer().invalidate();  // what was on screen may be gone
+          else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            Engine::get().appStopping();
           else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             mouseDown_ = false;
             for (bool& u : fingerUsed_) u = false;

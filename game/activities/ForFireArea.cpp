@@ -11,7 +11,14 @@ namespace game {
 void ForFireArea::declareFields(bm::Fields<ForFireArea>& f) {
   f.field("checkForChild", &ForFireArea::checkForChild)
       .field("Fire", &ForFireArea::Fire)
-      .field("FireSound", &ForFireArea::FireSound);
+      .field("FireSound", &ForFireArea::FireSound)
+      .kept("lit", &ForFireArea::lit_)
+      .afterRestore(&ForFireArea::showKeptFire);
+}
+
+void ForFireArea::showKeptFire() {
+  if (!lit_) return;
+  if (auto* ps = Fire.get()) ps->play();
 }
 
 void ForFireArea::onStart() { HasWood = CanBurn = false; }
@@ -44,6 +51,7 @@ void ForFireArea::onTriggerEnter(bm::Collider& other) {
   playEffect(FireSound);
   HasWood = false;
   CanBurn = false;
+  lit_ = true;
 }
 
 }  // namespace game

@@ -24,10 +24,13 @@ class ForFireArea : public bm::Behaviour {
   void onTriggerEnter(bm::Collider& other) override;
 
   bool canBurn() const { return CanBurn; }
+  // A room put back with this fire lit: it burns again.
+  void showKeptFire();
 
  private:
   bool HasWood = false;
   bool CanBurn = false;
+  bool lit_ = false;  // the lighter has lit it: a room entered again shows it burning
 };
 
 }  // namespace game

@@ -8,7 +8,7 @@
 
 namespace game::props {
 namespace {
-constexpr float kComeBackAfter = 20.0f;
+constexpr float kComeBackAfter = kPatchComesBackAfter;
 constexpr float kTryAgainAfter = 2.0f;  // a spot with a toy on it is looked at again this often
 }  // namespace
 

@@ -14,7 +14,17 @@ void TvScript::declareFields(bm::Fields<TvScript>& f) {
   f.field("picture1", &TvScript::picture1)
       .field("piture2", &TvScript::piture2)
       .field("forChamgeObj", &TvScript::forChamgeObj)
-      .field("count", &TvScript::count);
+      .field("count", &TvScript::count)
+      .keep({"count"})  // on or off; the screen's picture is its sprite's own
+      .afterRestore(&TvScript::showKeptState);
+}
+
+void TvScript::showKeptState() {
+  // Switched on, even if left before its murmur began: on, murmuring, the next tap turns it off.
+  auto* sr = props::spriteOf(forChamgeObj);
+  if (count != 1 && !(sr && picture1 && sr->sprite == picture1)) return;
+  count = 1;
+  props::holdLoop(PropLoop::Tv, this, props::clipOf(&SoundManager::TvContinue));
 }
 
 void TvScript::onPointerDown() {

@@ -18,6 +18,8 @@ class TvScript : public bm::Behaviour {
   int count = 0;
   static void declareFields(bm::Fields<TvScript>& f);
   void onPointerDown() override;
+  // A room put back with the TV on.
+  void showKeptState();
   void onPointerUp() override;
 
  private:

@@ -1,0 +1,44 @@
+// The game's side of the room memory.
+#include "game/flow/HouseMemory.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/scene/RoomMemory.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/Tween.h"
+#include "game/world/Interactable.h"
+#include "game/world/ItemMover.h"
+
+namespace game {
+
+const std::vector<std::string>& roomScenes() {
+  static const std::vector<std::string> rooms = {"OutDoorScene", "BedRoomScene", "WashRoomScene", "HallScene",
+                                                 "DinningScene"};
+  return rooms;
+}
+
+void useHouseMemory() {
+  bm::roomMemory().setRooms(roomScenes());
+  bm::roomMemory().setBeforeSave(bringRoomToRest);
+}
+
+void bringRoomToRest() {
+  if (auto* held = ItemMover::selectedItem.get())
+    if (auto* item = held->getComponent<Interactable>()) item->ResetMe();
+  // A completed move may start the next one (a landing that tips into a fall): a few rounds.
+  const auto items = bm::world().findObjectsOfType<Interactable>(true);
+  for (int round = 0; round < 4 && bm::tweens().activeCount() > 0; ++round)
+    for (auto* item : items)
+      if (!item->obj().isDestroying()) bm::tweens().kill(&item->obj(), true);
+}
+
+void TidyUpHouse::declareFields(bm::Fields<TidyUpHouse>& f) { f.method("TidyUpTheHouse", &TidyUpHouse::TidyUpTheHouse); }
+
+void TidyUpHouse::TidyUpTheHouse() {
+  bm::roomMemory().forgetAll();
+  const std::string here = bm::scenes().activeSceneName();
+  if (bm::roomMemory().isRoom(here)) bm::scenes().loadScene(here);
+}
+
+}  // namespace game
