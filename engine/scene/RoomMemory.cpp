@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/settings/StoreFile.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 
 namespace bm {
@@ -337,6 +338,7 @@ RoomMemory::Json RoomMemory::capture() {
     const std::string k = keyOf(&o);
     return k.empty() ? std::string("~") + o.path() : k;  // never found again: read as no object
   });
+  const Tweens& tweens = Engine::get().service<Tweens>();
   for (auto& n : notes_) {
     SceneObject* o = n.o.get();
     if (!o || o->isDestroying()) {
@@ -352,10 +354,13 @@ RoomMemory::Json RoomMemory::capture() {
     } else {
       const bool moved = parentKey != n.parentKey;
       if (moved) rec["parent"] = parent ? Json(parentKey) : Json(nullptr);
+      // On its way somewhere (a landing, a fall, a way home), an item is kept where that
+      // move ends, never half-way in the air.
+      const Vec3 at = n.keepsPlace && tweens.movesObject(o) ? tweens.moveEnd(o) : o->localPosition();
       // An item that was carried somewhere; one only turning or swelling where it stands is
       // in the middle of an animation, which starts again at rest.
-      if (moved || (n.keepsPlace && o->localPosition() != n.pos)) {
-        rec["pos"] = vec3(o->localPosition());
+      if (moved || (n.keepsPlace && at != n.pos)) {
+        rec["pos"] = vec3(at);
         rec["rot"] = quat(o->localRotation());
         rec["scale"] = vec3(o->localScale());
       }

@@ -152,7 +152,10 @@ void LockerObject::CloseTheLocker() {
 }
 
 void LockerObject::showKeptState() {
-  if (currentState != lockerState::open) return;
+  if (currentState != lockerState::open) {
+    LockObjects();  // the record may hold the locks of a moment in between
+    return;
+  }
   bm::tweens().kill(&obj());  // the start's closing swing
   stop = false;
   if (isAngleBased) {

@@ -28,9 +28,12 @@ void bringRoomToRest() {
     if (auto* item = held->getComponent<Interactable>()) item->ResetMe();
   // A completed move may start the next one (a landing that tips into a fall): a few rounds.
   const auto items = bm::world().findObjectsOfType<Interactable>(true);
-  for (int round = 0; round < 4 && bm::tweens().activeCount() > 0; ++round)
+  for (int round = 0; round < 4; ++round) {
+    int finished = 0;
     for (auto* item : items)
-      if (!item->obj().isDestroying()) bm::tweens().kill(&item->obj(), true);
+      if (!item->obj().isDestroying()) finished += bm::tweens().finishMoves(&item->obj());
+    if (finished == 0) break;
+  }
 }
 
 void TidyUpHouse::declareFields(bm::Fields<TidyUpHouse>& f) { f.method("TidyUpTheHouse", &TidyUpHouse::TidyUpTheHouse); }

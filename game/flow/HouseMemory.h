@@ -16,9 +16,9 @@ const std::vector<std::string>& roomScenes();
 // Tells the room memory which scenes are rooms and how to bring one to rest.
 void useHouseMemory();
 
-// Before a room is written: an item in the finger goes home, and whatever is still on its
-// way (a landing, a fall, a way home) is put where it was going, so no room is ever kept
-// with a thing hanging in the air.
+// Before a room is written: an item in the finger goes home, and whatever is on its way (a
+// landing, a fall, a way home) is put where it was going, with what its arrival does (its
+// place's layer and order), so no room is kept with a thing half-way.
 void bringRoomToRest();
 
 // Tidy up the house, for a grown-ups' button behind the parental gate: every room's record
