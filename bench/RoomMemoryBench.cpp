@@ -76,11 +76,13 @@ void BM_RoomSave(benchmark::State& state) {
 }
 BENCHMARK(BM_RoomSave)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-// The room's load and first frame (where its record is put back), with a record of every
-// item moved (range 1) or with none (range 0): the difference is what the memory adds.
+// The room's load and first frame (where its record is put back): with a record of every
+// item moved (1), with none (0), and with the memory off (2, no start noted, nothing read):
+// 1 against 2 is all the memory adds to a load.
 void BM_RoomLoad(benchmark::State& state) {
   const char* room = kRooms[state.range(0)];
-  const bool remembered = state.range(1) != 0;
+  const bool remembered = state.range(1) == 1;
+  const bool off = state.range(1) == 2;
   House h;
   if (!h.load(room)) return state.SkipWithError("the room does not load");
   h.arrangeEverything();
@@ -95,11 +97,15 @@ void BM_RoomLoad(benchmark::State& state) {
     roomMemory().forgetAll();  // leaving writes nothing; the record is put in place below
     h.load(other.c_str());
     if (remembered) fs::copy_file(keep, file, fs::copy_options::overwrite_existing, ec);
+    if (off) roomMemory().setRooms({});
     state.ResumeTiming();
     h.load(room);
+    state.PauseTiming();
+    if (off) roomMemory().setRooms({kRooms[0], kRooms[1], kRooms[2], kRooms[3], kRooms[4]});
+    state.ResumeTiming();
   }
-  state.SetLabel(std::string(room) + (remembered ? " remembered" : " fresh"));
+  state.SetLabel(std::string(room) + (remembered ? " remembered" : off ? " memory off" : " fresh"));
 }
-BENCHMARK(BM_RoomLoad)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomLoad)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
