@@ -2,6 +2,7 @@
 // state come 5 s later, so a second tap before then switches on again.
 #include "game/props/TvScript.h"
 
+#include "engine/render/SpriteRenderer.h"
 #include "game/core/SoundManager.h"
 #include "game/props/PropSupport.h"
 
