@@ -15,6 +15,7 @@
 
 #include <stdlib.h>
 
+#include "app/Headless.h"
 #include "app/Setup.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
@@ -214,6 +215,47 @@ TEST_F(HouseMemoryTest, EveryRoomIsFoundAsItWasLeftAfterAVisitElsewhereAndAResta
       if (p.parent != authored.at(k).parent || bm::Vec3::distance(p.local, authored.at(k).local) > 1e-3f) anyMoved = true;
     EXPECT_TRUE(anyMoved);
   }
+}
+
+// Two runs of the headless runner on one data folder (--data): the first carries the bedroom's
+// ball by finger to the floor aside, the second, a new start of the game, finds it there.
+TEST_F(HouseMemoryTest, AHeadlessRunWithDataKeepsTheHouseForTheNext) {
+  run_.reset();
+  auto runScript = [this](const std::string& script) {
+    start();
+    const fs::path file = dir_ / "run.script";
+    {
+      std::ofstream f(file);
+      f << script;
+    }
+    bm::HeadlessOptions h;
+    h.scene = "BedRoomScene";
+    h.frames = 180;
+    h.scriptPath = file.string();
+    h.limits.maxFrameSeconds = 60;
+    h.limits.maxLoadSeconds = 60;
+    std::ostringstream out;
+    EXPECT_EQ(bm::runHeadless(h, out), 0);
+    run_.reset();  // the game closes: the room is written
+    std::vector<nlohmann::json> probes;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) probes.push_back(nlohmann::json::parse(l));
+    return probes;
+  };
+  const auto first = runScript(
+      "0.2 probe Floor/Ball\n"
+      "0.5 drag world -5.2 -2.8 to world -1.6 -3.2 over 0.5\n"
+      "2.5 probe Floor/Ball\n");
+  ASSERT_EQ(first.size(), 2u);
+  ASSERT_TRUE(first[0]["found"].get<bool>() && first[1]["found"].get<bool>());
+  const auto before = first[0]["position"], after = first[1]["position"];
+  ASSERT_GT(std::fabs(after[0].get<float>() - before[0].get<float>()), 1.0f) << "the finger did not carry the ball";
+  const auto second = runScript("0.2 probe Floor/Ball\n");
+  ASSERT_EQ(second.size(), 1u);
+  ASSERT_TRUE(second[0]["found"].get<bool>());
+  for (int i = 0; i < 2; ++i) EXPECT_NEAR(second[0]["position"][i].get<float>(), after[i].get<float>(), 1e-3f);
+  EXPECT_EQ(second[0]["sprites"], first[1]["sprites"]) << "its place among the floor's things";
+  start();  // for TearDown
 }
 
 // A character taken out of the panel stays in its room, where it was left, dressed as it was;
