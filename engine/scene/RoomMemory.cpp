@@ -371,7 +371,10 @@ RoomMemory::Json RoomMemory::capture() {
       auto c = cn.c.lock();
       if (!c || c->isRemoved()) continue;
       Json crec = Json::object();
-      if (c->enabled() != cn.enabled) crec["enabled"] = c->enabled();
+      // A picture shown or a collider switched on is a state of the room; a behaviour
+      // switched off is a pause of the moment (a door held shut while the oven bakes), which
+      // starts again at rest.
+      if (!c->isBehaviour() && c->enabled() != cn.enabled) crec["enabled"] = c->enabled();
       const TypeInfo* ti = typeOf(*c);
       Json fields = Json::object();
       // Still waiting for its start: what is to be put back is what the room holds.

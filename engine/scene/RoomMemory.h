@@ -3,8 +3,8 @@
 //
 // When a room has been built and its behaviours have started (its first frame, before physics),
 // the memory takes note of how the room starts: for every object of the scene, its parent,
-// local transform and active flag, and for every component its enabled flag and the fields
-// its type keeps (TypeInfo::keptFields: a "kept" declaration beside the type's fields). Then
+// local transform and active flag, and for every component its enabled flag (not a
+// behaviour's: switching one off is a pause of the moment) and the fields its type keeps (TypeInfo::keptFields: a "kept" declaration beside the type's fields). Then
 // it puts back what the room's file says differed from that start when the child left it.
 // Leaving the room (and the program stopping or going to the background) writes what differs
 // now, so a room left untouched has a nearly empty file.

@@ -35,6 +35,9 @@ void JucierMachine::declareFields(bm::Fields<JucierMachine>& f) {
 }
 
 void JucierMachine::showKeptJuice() {
+  // At rest: not juicing, whatever the record caught of a juicing under way.
+  if (auto* b = button.get()) b->flipX = false;
+  if (auto* box = myCollider.get()) box->setEnabled(true);
   if (auto* ps = pouring.get())
     if (setLayer >= 0 && setLayer < static_cast<int>(ParticleColor.size()))
       ps->startColor = ParticleColor[static_cast<size_t>(setLayer)];
