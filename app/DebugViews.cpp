@@ -2,6 +2,7 @@
 #include "app/DebugViews.h"
 
 #include "app/GameFlags.h"
+#include "app/ReachCheck.h"
 #include "engine/camera/Camera.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/RenderContext.h"
@@ -33,12 +34,24 @@ void drawPanLimits(RenderContext& rc) {
   line(cc->maximum_CameraX + half, edge, "seen to");
 }
 
+// F1: where the reach check has a finger tap each thing in the view now, cyan when the tap
+// reaches it and red when something else takes it.
+void drawReachMarks(RenderContext& rc) {
+  const float r = std::max(5.0f, static_cast<float>(rc.height()) / 110.0f);
+  for (const ReachPoint& p : reachNow()) {
+    rc.fillRect(Rect{p.screen.x - r - 2, p.screen.y - r - 2, 2 * r + 4, 2 * r + 4}, Color{0, 0, 0, 0.8f});
+    rc.fillRect(Rect{p.screen.x - r, p.screen.y - r, 2 * r, 2 * r},
+                p.reached() ? Color{0.2f, 0.9f, 1, 1} : Color{1, 0.15f, 0.1f, 1});
+  }
+}
+
 }  // namespace
 
 void addGameDebugViews() {
   DebugOverlay& o = renderer().debugOverlay();
   o.setFlagsProvider([] { return gameFlags().dump(1); });
   o.addLayer(DebugView::Grid, drawPanLimits);
+  o.addLayer(DebugView::Layout, drawReachMarks);
 }
 
 }  // namespace bm

@@ -20,6 +20,7 @@
 #include "app/Headless.h"
 #include "app/LiveReload.h"
 #include "app/Monkey.h"
+#include "app/ReachCheck.h"
 #include "app/Setup.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
@@ -185,7 +186,10 @@ int runProgram(int argc, char** argv) {
     a.setup.headless = true;
     if (!a.checkDir.empty()) a.setup.contentDir = a.checkDir;
     setupEngine(a.setup);
-    const int errors = checkContent(a.setup.contentDir.empty() ? defaultContentDir() : a.setup.contentDir, std::cout);
+    int errors = checkContent(a.setup.contentDir.empty() ? defaultContentDir() : a.setup.contentDir, std::cout);
+    Engine::reset();
+    // Only content that loads can be played for the reach check.
+    if (errors == 0) errors += checkReachOfScenes(a.setup, std::cout);
     std::cout << (errors == 0 ? "content OK\n" : std::to_string(errors) + " error(s)\n");
     Engine::reset();
     return errors == 0 ? 0 : 1;
