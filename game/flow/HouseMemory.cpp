@@ -7,6 +7,7 @@
 #include "engine/scene/RoomMemory.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
+#include "game/characters/CharacterManager.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
 
@@ -24,8 +25,10 @@ void useHouseMemory() {
 }
 
 void bringRoomToRest() {
-  if (auto* held = ItemMover::selectedItem.get())
-    if (auto* item = held->getComponent<Interactable>()) item->ResetMe();
+  if (auto* held = ItemMover::selectedItem.get()) {
+    if (auto* c = held->getComponent<CharacterManager>()) c->ResetMyCharacter();  // its own way home
+    else if (auto* item = held->getComponent<Interactable>()) item->ResetMe();
+  }
   // A completed move may start the next one (a landing that tips into a fall): a few rounds.
   const auto items = bm::world().findObjectsOfType<Interactable>(true);
   for (int round = 0; round < 4; ++round) {
