@@ -104,16 +104,27 @@ TEST_F(RoomMemoryTest, KilledWhileSavingLeavesTheRoomAsOneSaveOrAnotherNeverAMix
   std::uniform_int_distribution<int> delayUs(0, 4000);
   int lastGeneration = 0;
   for (int round = 0; round < 150; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       Log::setLevel(LogLevel::Off);
+      close(ready[0]);
       enterAttic();
+      // Saving from now on: the kill below lands in the middle of the saves, however slow the
+      // start was (a sanitizer build on a busy machine).
+      const char go = 1;
+      if (write(ready[1], &go, 1) != 1) _exit(2);
       for (int g = lastGeneration + 1;; ++g) {
         arrange(g);
         roomMemory().saveNow();
       }
     }
+    close(ready[1]);
+    char go = 0;
+    ASSERT_EQ(read(ready[0], &go, 1), 1) << "round " << round << ": the writer never started";
+    close(ready[0]);
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     kill(pid, SIGKILL);
     int status = 0;
