@@ -1,6 +1,6 @@
 // The developer's view over the game, drawn last. F1: collider outlines, the sorting
 // layer and order of what is under the pointer, and the game's published flags. F2: frames
-// per second and frame time. The game publishes its flags through setFlagsProvider, so the
+// per second and frame time, frames drawn and presented a second and the time drawing one. The game publishes its flags through setFlagsProvider, so the
 // engine knows nothing of the game.
 #pragma once
 #include <functional>
@@ -40,6 +40,9 @@ class DebugOverlay {
   float fps_ = 0, workMs_ = 0;
   float accumTime_ = 0, accumWork_ = 0;
   int accumFrames_ = 0;
+  float drawnPerSecond_ = 0, presentedPerSecond_ = 0, drawMs_ = 0;
+  long long lastDrawn_ = 0, lastPresented_ = 0;
+  double lastDrawSeconds_ = 0;
 };
 
 }  // namespace bm

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,11 @@ namespace bm {
 inline Uint8 toByte(float v) { return static_cast<Uint8>(clamp01(v) * 255.0f + 0.5f); }
 inline SDL_Color toSdl(Color c) { return SDL_Color{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
 
+// A rectangle of a picture in texture coordinates over the whole image (v = 0 at the top).
+struct UvRect {
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+};
+
 // One picture on the target. A picture wider than the target's texture limit is kept as
 // side-by-side tiles, each covering part of the image's width.
 struct TextureEntry {
@@ -28,6 +34,10 @@ struct TextureEntry {
     float tu0 = 0, tu1 = 1;    // where that part lies inside the tile's own texture
   };
   std::vector<Tile> tiles;
+  // Where the picture hides what is behind it: the largest fully opaque rectangle of each
+  // tile, a texel inside its edges so filtering never lets the background through. Empty
+  // when no part of it is solid.
+  std::vector<UvRect> opaque;
   bool failed = false;
   std::string why;  // of the failure
   SDL_Texture* single() const { return tiles.size() == 1 ? tiles[0].tex : nullptr; }
@@ -36,7 +46,13 @@ struct TextureEntry {
     for (auto& t : tiles)
       if (t.tex) SDL_DestroyTexture(t.tex);
     tiles.clear();
+    opaque.clear();
   }
+};
+
+// A box of viewport pixels (y down).
+struct PixelBox {
+  float x0, y0, x1, y1;
 };
 
 struct TextEntry {
@@ -66,6 +82,10 @@ struct Renderer::Backend {
   std::vector<Drawable*> built;
   std::vector<Mesh> meshPool;
   View view;
+  // Scratch of the visibility pass: the solid screen rectangles of what is in front, and
+  // which built meshes are kept.
+  std::vector<PixelBox> covers;
+  std::vector<char> keep;
 
   ~Backend();
 
@@ -106,5 +126,14 @@ struct Renderer::Backend {
 // picture gets its share. Positions, uv and colour are cut linearly, so tiles meet
 // without a gap.
 void clipMeshToTile(const Mesh& in, float u0, float u1, float tu0, float tu1, Mesh& out);
+
+// The largest rectangle of pixels whose alpha is 255, in pixels (x0, y0 inclusive, x1, y1
+// exclusive, rows from the top); false when there is none. alpha points at the first
+// pixel's alpha byte; pixels are pixelStride bytes apart, rows rowStride.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int area() const { return (x1 - x0) * (y1 - y0); }
+};
+bool largestOpaqueRect(const uint8_t* alpha, int width, int height, int pixelStride, int rowStride, PixelRect& out);
 
 }  // namespace bm

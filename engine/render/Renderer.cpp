@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/assets/Assets.h"
@@ -16,16 +17,62 @@
 
 namespace bm {
 
+namespace {
+
+// Overlay drawing that lands on nothing: fully transparent, or wholly outside the view or
+// the clip rectangle. Such calls are neither drawn nor counted in the frame's signature.
+class OverlayReach {
+ public:
+  OverlayReach(float w, float h) : w_(w), h_(h) { clearClip(); }
+  // The pixels SDL keeps for a clip rectangle (it rounds outwards), in screen pixels.
+  void setClip(Rect r) {
+    const float x0 = std::floor(r.x), top = std::floor(h_ - (r.y + r.h));
+    area_ = Rect{x0, h_ - (top + std::ceil(r.h)), std::ceil(r.w), std::ceil(r.h)};
+    area_ = intersect(area_, Rect{0, 0, w_, h_});
+  }
+  void clearClip() { area_ = Rect{0, 0, w_, h_}; }
+  static bool transparent(Color c) { return toByte(c.a) == 0; }
+  bool misses(Rect r) const {
+    const float x0 = std::min(r.x, r.x + r.w), x1 = std::max(r.x, r.x + r.w);
+    const float y0 = std::min(r.y, r.y + r.h), y1 = std::max(r.y, r.y + r.h);
+    return !(x1 > area_.x && x0 < area_.x + area_.w && y1 > area_.y && y0 < area_.y + area_.h);
+  }
+  bool misses(Rect r, Color tint) const { return transparent(tint) || misses(r); }
+  bool misses(const Mesh& m) const {
+    if (m.vertices.empty() || m.indices.empty()) return true;
+    float x0 = m.vertices[0].position.x, x1 = x0, y0 = m.vertices[0].position.y, y1 = y0;
+    bool seen = false;
+    for (const MeshVertex& v : m.vertices) {
+      x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+      y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+      seen = seen || !transparent(v.color);
+    }
+    return !seen || misses(Rect{x0, y0, x1 - x0, y1 - y0});
+  }
+
+ private:
+  static Rect intersect(Rect a, Rect b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  float w_, h_;
+  Rect area_;
+};
+
+}  // namespace
+
 // ---- the overlay drawing API ----
 // Draws what overlay drawers ask for, in screen pixels over the world.
 class RenderContextImpl final : public RenderContext {
  public:
-  explicit RenderContextImpl(Renderer& r) : r_(r), b_(*r.backend_) {}
+  explicit RenderContextImpl(Renderer& r) : r_(r), b_(*r.backend_), reach_(b_.viewport.w, b_.viewport.h) {}
 
   int width() const override { return static_cast<int>(b_.viewport.w); }
   int height() const override { return static_cast<int>(b_.viewport.h); }
 
   void drawSprite(const SpriteAsset* sprite, Rect rect, Color tint, bool sliced, float borderScale) override {
+    if (reach_.misses(rect, tint)) return;
     const TextureEntry* tex = nullptr;
     if (sprite) {
       tex = r_.textureFor(*sprite, "the UI");
@@ -66,6 +113,7 @@ class RenderContextImpl final : public RenderContext {
   }
 
   void drawMesh(const SpriteAsset* sprite, const Mesh& mesh) override {
+    if (reach_.misses(mesh)) return;
     const TextureEntry* tex = nullptr;
     if (sprite) {
       tex = r_.textureFor(*sprite, "the UI");
@@ -77,6 +125,7 @@ class RenderContextImpl final : public RenderContext {
   void fillRect(Rect rect, Color c) override { drawSprite(nullptr, rect, c, false, 1); }
 
   void drawRectOutline(Rect r, Color c, float t) override {
+    if (OverlayReach::transparent(c)) return;
     fillRect({r.x, r.y, r.w, t}, c);
     fillRect({r.x, r.y + r.h - t, r.w, t}, c);
     fillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
@@ -84,6 +133,7 @@ class RenderContextImpl final : public RenderContext {
   }
 
   void drawLine(Vec2 a, Vec2 b, Color c, float thickness) override {
+    if (OverlayReach::transparent(c)) return;
     Vec2 d = b - a;
     const float len = d.length();
     if (len <= 0) return;
@@ -97,6 +147,7 @@ class RenderContextImpl final : public RenderContext {
   }
 
   Vec2 drawText(const std::string& text, Rect box, float px, Color c, TextAnchor anchor, bool wrap) override {
+    if (OverlayReach::transparent(c)) return b_.measureText(text, px, wrap ? box.w : 0);
     return b_.drawText(text, box, px, c, anchor, wrap);
   }
 
@@ -109,10 +160,12 @@ class RenderContextImpl final : public RenderContext {
     const SDL_Rect c{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(b_.viewport.h - (r.y + r.h))),
                      static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h))};
     SDL_RenderSetClipRect(b_.sdl, &c);
+    reach_.setClip(r);
   }
   void clearClip() override {
     b_.flush();
     SDL_RenderSetClipRect(b_.sdl, nullptr);
+    reach_.clearClip();
   }
 
   Vec2 worldToScreen(Vec3 w) const override { return b_.view.toScreen(w.xy()); }
@@ -129,6 +182,7 @@ class RenderContextImpl final : public RenderContext {
 
   Renderer& r_;
   Renderer::Backend& b_;
+  OverlayReach reach_;
 };
 
 // ---- the picture's signature ----
@@ -136,7 +190,7 @@ class RenderContextImpl final : public RenderContext {
 // put on screen to a running sum. Two frames with the same sum look the same.
 class SignatureContext final : public RenderContext {
  public:
-  explicit SignatureContext(Renderer& r) : r_(r), b_(*r.backend_) {}
+  explicit SignatureContext(Renderer& r) : r_(r), b_(*r.backend_), reach_(b_.viewport.w, b_.viewport.h) {}
 
   void add(const void* p, size_t n) {
     const auto* c = static_cast<const unsigned char*>(p);
@@ -159,6 +213,7 @@ class SignatureContext final : public RenderContext {
   int width() const override { return static_cast<int>(b_.viewport.w); }
   int height() const override { return static_cast<int>(b_.viewport.h); }
   void drawSprite(const SpriteAsset* sprite, Rect rect, Color tint, bool sliced, float borderScale) override {
+    if (reach_.misses(rect, tint)) return;
     addValue(1);
     addValue(sprite);
     addValue(rect);
@@ -167,18 +222,21 @@ class SignatureContext final : public RenderContext {
     addValue(borderScale);
   }
   void drawMesh(const SpriteAsset* sprite, const Mesh& mesh) override {
+    if (reach_.misses(mesh)) return;
     addValue(2);
     addValue(sprite);
     addMesh(mesh);
   }
   void fillRect(Rect rect, Color c) override { drawSprite(nullptr, rect, c, false, 1); }
   void drawRectOutline(Rect r, Color c, float t) override {
+    if (OverlayReach::transparent(c)) return;
     addValue(3);
     addValue(r);
     addValue(c);
     addValue(t);
   }
   void drawLine(Vec2 a, Vec2 b, Color c, float t) override {
+    if (OverlayReach::transparent(c)) return;
     addValue(4);
     addValue(a);
     addValue(b);
@@ -186,6 +244,7 @@ class SignatureContext final : public RenderContext {
     addValue(t);
   }
   Vec2 drawText(const std::string& text, Rect box, float px, Color c, TextAnchor anchor, bool wrap) override {
+    if (OverlayReach::transparent(c)) return b_.measureText(text, px, wrap ? box.w : 0);
     addValue(5);
     add(text.data(), text.size());
     addValue(box);
@@ -202,13 +261,18 @@ class SignatureContext final : public RenderContext {
   void setClip(Rect r) override {
     addValue(6);
     addValue(r);
+    reach_.setClip(r);
   }
-  void clearClip() override { addValue(7); }
+  void clearClip() override {
+    addValue(7);
+    reach_.clearClip();
+  }
   Vec2 worldToScreen(Vec3 w) const override { return b_.view.toScreen(w.xy()); }
 
  private:
   Renderer& r_;
   Renderer::Backend& b_;
+  OverlayReach reach_;
   uint64_t h_ = 1469598103934665603ull;
 };
 
@@ -296,6 +360,14 @@ const std::vector<DrawEntry>& Renderer::buildDrawList() {
   return drawList_;
 }
 
+bool Renderer::anyEffectPlaying(const std::function<bool(const ParticleSystem&)>& ambient) const {
+  for (Drawable* d : advancing_) {
+    const auto* p = dynamic_cast<const ParticleSystem*>(d);
+    if (p && p->isAlive() && !(ambient && ambient(*p))) return true;
+  }
+  return false;
+}
+
 int Renderer::addOverlayDrawer(OverlayDrawer drawer, int order) {
   const int id = nextOverlayId_++;
   overlays_.push_back(Overlay{id, order, std::move(drawer)});
@@ -326,19 +398,13 @@ uint64_t Renderer::frameSignature() {
   sig.addValue(bg);
   sig.addValue(hiResActive());
   b.view = View::ofCamera(cam, vp.w, vp.h);
-  buildDrawList();
   // The meshes are kept: a frame that turns out to need drawing draws these.
-  b.built.clear();
-  for (const DrawEntry& e : drawList_) {
-    Drawable* d = e.drawable;
-    if (b.built.size() == b.meshPool.size()) b.meshPool.emplace_back();
-    Mesh& m = b.meshPool[b.built.size()];
-    m.clear();
-    if (!d->buildMesh(m)) continue;
-    b.built.push_back(d);
+  buildVisibleMeshes();
+  for (size_t i = 0; i < b.built.size(); ++i) {
+    Drawable* d = b.built[i];
     sig.addValue(d->textureSprite());
     sig.addValue(d->wantsDotTexture());
-    sig.addMesh(m);
+    sig.addMesh(b.meshPool[i]);
   }
   const auto overlays = overlays_;
   bool debugDrawn = false;
@@ -353,19 +419,108 @@ uint64_t Renderer::frameSignature() {
   return sig.sum();
 }
 
+// ---- what can be seen ----
+// A drawable is left out of the frame when it lands on no pixel: every vertex fully
+// transparent, wholly outside the view, or wholly behind the solid part of pictures drawn in
+// front of it. Going front to back, each upright picture with a solid rectangle (see
+// TextureEntry::opaque) drawn at full alpha hides whatever lies entirely inside that
+// rectangle's pixels, a pixel in from its edges. Leaving these out changes no pixel.
+void Renderer::buildVisibleMeshes() {
+  auto& b = *backend_;
+  buildDrawList();
+  b.built.clear();
+  for (const DrawEntry& e : drawList_) {
+    if (b.built.size() == b.meshPool.size()) b.meshPool.emplace_back();
+    Mesh& m = b.meshPool[b.built.size()];
+    m.clear();
+    if (e.drawable->buildMesh(m)) b.built.push_back(e.drawable);
+  }
+  const size_t n = b.built.size();
+  const float W = b.view.w, H = b.view.h;
+  auto& covers = b.covers;
+  covers.clear();
+  b.keep.assign(n, 0);
+  for (size_t i = n; i-- > 0;) {
+    const Mesh& m = b.meshPool[i];
+    if (m.indices.empty() || m.vertices.empty()) continue;
+    PixelBox box{1e30f, 1e30f, -1e30f, -1e30f};
+    bool seen = false, solid = true;
+    for (const MeshVertex& v : m.vertices) {
+      const Vec2 p = b.view.toPixels(v.position);
+      box.x0 = std::min(box.x0, p.x), box.x1 = std::max(box.x1, p.x);
+      box.y0 = std::min(box.y0, p.y), box.y1 = std::max(box.y1, p.y);
+      const Uint8 a = toByte(v.color.a);
+      seen = seen || a > 0;
+      solid = solid && a == 255;
+    }
+    if (!seen) continue;
+    if (box.x1 <= 0 || box.y1 <= 0 || box.x0 >= W || box.y0 >= H) continue;
+    bool hidden = false;
+    for (const PixelBox& c : covers)
+      if (box.x0 >= c.x0 && box.x1 <= c.x1 && box.y0 >= c.y0 && box.y1 <= c.y1) {
+        hidden = true;
+        break;
+      }
+    if (hidden) continue;
+    b.keep[i] = 1;
+    if (solid && covers.size() < kMaxCovers) addCovers(*b.built[i], m);
+  }
+  size_t j = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!b.keep[i]) continue;
+    if (i != j) {
+      std::swap(b.meshPool[i], b.meshPool[j]);
+      b.built[j] = b.built[i];
+    }
+    ++j;
+  }
+  b.built.resize(j);
+}
+
+void Renderer::addCovers(const Drawable& d, const Mesh& m) {
+  auto& b = *backend_;
+  const SpriteAsset* s = d.textureSprite();
+  if (!s || m.vertices.size() != 4 || m.indices.size() != 6) return;
+  // The quad of a whole picture (bottom-left, bottom-right, top-right, top-left), upright
+  // on screen (mirrored or turned half round is fine).
+  static const Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  Vec2 p[4];
+  for (int k = 0; k < 4; ++k) {
+    if (!(m.vertices[static_cast<size_t>(k)].uv == kUv[k])) return;
+    p[k] = b.view.toPixels(m.vertices[static_cast<size_t>(k)].position);
+  }
+  constexpr float eps = 1e-3f;
+  if (std::fabs(p[0].y - p[1].y) > eps || std::fabs(p[3].y - p[2].y) > eps || std::fabs(p[0].x - p[3].x) > eps ||
+      std::fabs(p[1].x - p[2].x) > eps)
+    return;
+  const TextureEntry* tex = textureFor(*s, d.object() ? d.object()->path() : std::string("?"));
+  if (!tex) return;
+  // A point of the picture at (u, v) lands at tl + u (tr - tl) + v (bl - tl).
+  auto at = [&](float u, float v) { return p[3] + (p[2] - p[3]) * u + (p[0] - p[3]) * v; };
+  for (const UvRect& r : tex->opaque) {
+    const Vec2 a = at(r.u0, r.v0), c = at(r.u1, r.v1);
+    PixelBox box{std::min(a.x, c.x) + 1, std::min(a.y, c.y) + 1, std::max(a.x, c.x) - 1, std::max(a.y, c.y) - 1};
+    if (box.x1 > box.x0 && box.y1 > box.y0 && b.covers.size() < kMaxCovers) b.covers.push_back(box);
+  }
+}
+
 bool Renderer::drawWindowFrame() {
   if (!hasWindow()) return false;
+  const auto t0 = std::chrono::steady_clock::now();
+  ++stats_.compared;
   const uint64_t sig = frameSignature();
   if (sig == lastSignature_) {
     backend_->built.clear();
     lastFrameDrawn_ = false;
     ++unchangedFrames_;
     lastPresent_ = 0;
+    stats_.drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return true;
   }
   lastSignature_ = sig;
   unchangedFrames_ = 0;
   lastFrameDrawn_ = presentFrame(true);
+  stats_.drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - lastPresent_;
   return lastFrameDrawn_;
 }
 
@@ -373,6 +528,7 @@ bool Renderer::renderScene(bool reuseMeshes) {
   auto& b = *backend_;
   if (!b.sdl && !useMemoryTarget()) return false;
   ++b.frame;
+  ++stats_.drawn;
   const Rect vp = viewport();
   SDL_RenderSetViewport(b.sdl, nullptr);
   SDL_RenderSetClipRect(b.sdl, nullptr);
@@ -391,16 +547,7 @@ bool Renderer::renderScene(bool reuseMeshes) {
 
   b.view = View::ofCamera(cam, vp.w, vp.h);
 
-  if (!reuseMeshes) {
-    buildDrawList();
-    b.built.clear();
-    for (const DrawEntry& e : drawList_) {
-      if (b.built.size() == b.meshPool.size()) b.meshPool.emplace_back();
-      Mesh& m = b.meshPool[b.built.size()];
-      m.clear();
-      if (e.drawable->buildMesh(m)) b.built.push_back(e.drawable);
-    }
-  }
+  if (!reuseMeshes) buildVisibleMeshes();
   b.batchTex = nullptr;
   for (size_t i = 0; i < b.built.size(); ++i) {
     Drawable* d = b.built[i];
@@ -453,7 +600,14 @@ void Renderer::onPhase(Phase p) {
       break;
     }
     case Phase::Render:
-      if (hasWindow()) drawWindowFrame();
+      ++stats_.stepped;
+      if (!hasWindow()) break;
+      if (drawingHeld_) {
+        lastFrameDrawn_ = false;
+        lastPresent_ = 0;
+        break;
+      }
+      drawWindowFrame();
       break;
     default:
       break;

@@ -48,6 +48,7 @@ struct SDL_Window;
 namespace bm {
 
 class DebugOverlay;
+class ParticleSystem;
 struct TextureEntry;
 
 // One entry of the sorted draw list.
@@ -82,6 +83,9 @@ class Renderer : public Service {
   const std::vector<DrawEntry>& buildDrawList();
   const std::vector<DrawEntry>& drawList() const { return drawList_; }
   size_t drawableCount() const { return drawables_.size(); }
+  // Whether a particle effect is playing (emitting or with particles alive) that `ambient`
+  // does not claim.
+  bool anyEffectPlaying(const std::function<bool(const ParticleSystem&)>& ambient) const;
 
   // ---- overlays ----
   int addOverlayDrawer(OverlayDrawer drawer, int order = kUiOverlayOrder);
@@ -161,6 +165,22 @@ class Renderer : public Service {
   // Seconds the last drawFrame spent handing the frame to the display (vsync wait).
   float lastPresentSeconds() const { return lastPresent_; }
 
+  // The frame loop's pacing (see FramePacer): while held, a window frame is neither
+  // compared nor drawn.
+  void holdDrawing(bool hold) { drawingHeld_ = hold; }
+  bool drawingHeld() const { return drawingHeld_; }
+
+  // What the window frames cost since the window was attached: frames the engine stepped,
+  // frames whose picture was compared with the one on screen, drawn and handed to the
+  // display, and the seconds spent on them (comparing and drawing, without waiting for
+  // the display).
+  struct FrameStats {
+    long long stepped = 0, compared = 0, drawn = 0, presented = 0;
+    double drawSeconds = 0;
+  };
+  const FrameStats& frameStats() const { return stats_; }
+  void resetFrameStats() { stats_ = FrameStats{}; }
+
   // For the Drawable list (Drawable::onEnable / onDisable).
   void addDrawable(Drawable* d);
   void removeDrawable(Drawable* d);
@@ -175,6 +195,10 @@ class Renderer : public Service {
   // Draws without presenting; reuseMeshes: with the meshes frameSignature just built.
   bool renderScene(bool reuseMeshes = false);
   bool presentFrame(bool reuseMeshes);
+  // This frame's meshes, without what cannot be seen (see Renderer.cpp).
+  void buildVisibleMeshes();
+  void addCovers(const Drawable& d, const Mesh& m);
+  static constexpr size_t kMaxCovers = 32;
   const TextureEntry* textureFor(const SpriteAsset& sprite, const std::string& wantedBy, std::string* errors = nullptr);
   void simulateParticles(float dt);
   void reportImage(const SpriteAsset& sprite, const std::string& file, const std::string& why,
@@ -203,6 +227,8 @@ class Renderer : public Service {
   uint64_t lastSignature_ = 0;
   bool lastFrameDrawn_ = false;
   int unchangedFrames_ = 0;
+  bool drawingHeld_ = false;
+  FrameStats stats_;
   std::unique_ptr<Backend> backend_;
   friend class RenderContextImpl;
   friend class SignatureContext;

@@ -446,6 +446,15 @@ int Tweens::activeCount() const {
   return n;
 }
 
+bool Tweens::anyMoving(const std::function<bool(const SceneObject&)>& ambient) const {
+  for (auto& t : tweens_) {
+    if (t->state_ != Tween::State::Running || t->paused_ || t->kind_ == Tween::Kind::Call || !t->ownerAlive()) continue;
+    if (t->owned_ && ambient && ambient(*t->object_)) continue;
+    return true;
+  }
+  return false;
+}
+
 void Tweens::advance(float dt) {
   if (dt > 0) {
     ++passDepth_;

@@ -191,6 +191,9 @@ class Tweens : public Service {
   void kill(SceneObject* o, bool complete = false);
   void killAll();
   int activeCount() const;
+  // Whether a tween is moving something now that `ambient` (given the tween's object) does
+  // not claim. A delayed call, a paused tween or one still in its delay moves nothing.
+  bool anyMoving(const std::function<bool(const SceneObject&)>& ambient) const;
 
   void onPhase(Phase p) override;
   void onSceneUnloaded() override;

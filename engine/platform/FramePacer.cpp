@@ -1,0 +1,31 @@
+// The pacing rule of the frame loop, and asking the engine's movers whether anything but
+// ambient motion moves.
+#include "engine/platform/FramePacer.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/tween/Tween.h"
+
+namespace bm {
+
+bool FramePacer::shouldDraw(const Frame& f) {
+  if (!started_ || f.touching || f.busy) lastActive_ = f.now;
+  started_ = true;
+  resting_ = f.now - lastActive_ >= kRestAfterSeconds;
+  if (resting_ && f.now - lastDrawn_ < 1.0 / kAmbientFps - kEarly) return false;
+  lastDrawn_ = f.now;
+  return true;
+}
+
+bool nonAmbientMotion(const AmbientMotion& ambient) {
+  Engine& e = Engine::get();
+  if (gameTime().timeScale() <= 0) return false;
+  if (auto* t = e.findService<Tweens>(); t && t->anyMoving(ambient.tween)) return true;
+  if (auto* a = e.findService<Animation>(); a && a->anyPlaying(ambient.animation)) return true;
+  if (auto* r = e.findService<Renderer>(); r && r->anyEffectPlaying(ambient.effect)) return true;
+  return false;
+}
+
+}  // namespace bm

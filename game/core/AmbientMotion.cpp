@@ -1,0 +1,65 @@
+// Which motion is ambient, in one place (see AmbientMotion.h).
+#include "game/core/AmbientMotion.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/World.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/flow/_1MainMenu.h"
+#include "game/props/BlinkEffect.h"
+#include "game/props/BugsMovement.h"
+#include "game/props/CloudsMovement.h"
+#include "game/props/DacingLights.h"
+#include "game/world/ItemMover.h"
+
+namespace game {
+
+namespace {
+
+// Looping clips that play by themselves from the start and never stop. A loop a tap
+// starts (the bat's flutter, the owl's flap) is not among them: it is the child's.
+constexpr const char* kIdleClips[] = {
+    "ghost_float", "prop_flame_flicker", "pumpkin_glow", "prop_hand_wave", "loading_bob", "mg_dance",
+    "char_idle",   "char_sit",           "char_lie",     "char_hold",
+};
+
+bool movesByItself(const bm::SceneObject& o) {
+  return o.getComponent<CloudsMovement>() || o.getComponent<BugsMovement>() || o.getComponent<BlinkEffect>() ||
+         o.getComponent<DacingLights>();
+}
+
+// The title's Play button and its exit pop-up's No button pulse for as long as the title shows.
+bool titlePulse(const bm::SceneObject& o) {
+  if (!o.getComponent<bm::Button>()) return false;
+  for (auto* t : bm::world().findObjectsOfType<_1MainMenu>(true)) {
+    if (t->PlayBtn && t->PlayBtn->object() == &o) return true;
+    if (t->NoBtn && t->NoBtn->object() == &o) return true;
+  }
+  return false;
+}
+
+bool idleClip(const bm::Animator& a) {
+  const bm::AnimationClip* c = a.currentClip();
+  if (!c) return false;
+  for (const char* name : kIdleClips)
+    if (c->name == name) return true;
+  return false;
+}
+
+}  // namespace
+
+bm::AmbientMotion ambientMotion() {
+  bm::AmbientMotion m;
+  m.tween = [](const bm::SceneObject& o) { return movesByItself(o) || titlePulse(o); };
+  m.animation = [](const bm::Animator& a) { return idleClip(a); };
+  // An effect the room starts with and loops for ever is part of the room; one the game
+  // plays (a burst, a machine at work) is not.
+  m.effect = [](const bm::ParticleSystem& p) { return p.playOnAwake && p.looping; };
+  return m;
+}
+
+bool roomIsBusy() {
+  if (ItemMover::selectedItem || ItemMover::stop) return true;
+  return bm::nonAmbientMotion(ambientMotion());
+}
+
+}  // namespace game
