@@ -14,8 +14,16 @@ bool FramePacer::shouldDraw(const Frame& f) {
   if (!started_ || f.touching || f.busy) lastActive_ = f.now;
   started_ = true;
   resting_ = f.now - lastActive_ >= kRestAfterSeconds;
-  if (resting_ && f.now - lastDrawn_ < 1.0 / kAmbientFps - kEarly) return false;
-  lastDrawn_ = f.now;
+  constexpr double interval = 1.0 / kAmbientFps;
+  if (!resting_) {
+    nextDue_ = f.now + interval;
+    return true;
+  }
+  if (f.now < nextDue_ - kEarly) return false;
+  // On a schedule rather than from the last drawn frame, so the rate never creeps above
+  // kAmbientFps; a loop that fell behind starts a new schedule.
+  nextDue_ += interval;
+  if (nextDue_ < f.now) nextDue_ = f.now + interval;
   return true;
 }
 

@@ -33,12 +33,11 @@ class FramePacer {
   bool resting() const { return resting_; }
 
  private:
-  // A frame comes a little early now and then; at 60 frames a second every second one is
-  // drawn, whatever the jitter.
+  // A frame comes a little early now and then: one that early still counts as on time.
   static constexpr double kEarly = 0.005;
   bool started_ = false;
   bool resting_ = false;
-  double lastActive_ = 0, lastDrawn_ = 0;
+  double lastActive_ = 0, nextDue_ = 0;
 };
 
 // What the game says is ambient motion; an empty test claims nothing of its kind.

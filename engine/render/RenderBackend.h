@@ -86,6 +86,31 @@ struct Renderer::Backend {
   // which built meshes are kept.
   std::vector<PixelBox> covers;
   std::vector<char> keep;
+  // What each built mesh puts on screen, summed (its drawable, picture and geometry):
+  // equal sums, the same pixels.
+  std::vector<uint64_t> builtSums;
+
+  // ---- the still part of the room, drawn once (Renderer.cpp) ----
+  // The background colour and the bottom run of drawables that have not changed for a
+  // while, drawn into a texture the size of the view. A frame whose bottom run is the
+  // same copies the texture instead of drawing them again. Only the bottom run: anything
+  // drawn over what moves would blend differently from a layer than drawn in place.
+  struct StillLayer {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t frameKey = 0;        // the view, background colour and picture set it was drawn for
+    std::vector<uint64_t> sums;   // the bottom run it holds
+    // Watching for a still bottom run: the last drawn frame's sums, and for each place of
+    // the list how many drawn frames in a row it has not changed.
+    std::vector<uint64_t> lastSums;
+    uint64_t lastKey = 0;
+    std::vector<int> ages;
+    void drop() {
+      if (tex) SDL_DestroyTexture(tex);
+      tex = nullptr;
+      sums.clear();
+    }
+  } still;
 
   ~Backend();
 
@@ -125,15 +150,9 @@ struct Renderer::Backend {
 // image) and keeps the part between, with u mapped to tu0..tu1: how one tile of a tiled
 // picture gets its share. Positions, uv and colour are cut linearly, so tiles meet
 // without a gap.
+uint64_t sumBytes(const void* p, size_t n, uint64_t h = 1469598103934665603ull);
+
 void clipMeshToTile(const Mesh& in, float u0, float u1, float tu0, float tu1, Mesh& out);
 
-// The largest rectangle of pixels whose alpha is 255, in pixels (x0, y0 inclusive, x1, y1
-// exclusive, rows from the top); false when there is none. alpha points at the first
-// pixel's alpha byte; pixels are pixelStride bytes apart, rows rowStride.
-struct PixelRect {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  int area() const { return (x1 - x0) * (y1 - y0); }
-};
-bool largestOpaqueRect(const uint8_t* alpha, int width, int height, int pixelStride, int rowStride, PixelRect& out);
 
 }  // namespace bm

@@ -18,6 +18,9 @@ Renderer::Backend::~Backend() {
 }
 
 void Renderer::Backend::releaseTarget() {
+  still.drop();
+  still.lastSums.clear();
+  still.lastKey = 0;
   destroyTextures();
   destroyTexts();
   if (dot) SDL_DestroyTexture(dot);

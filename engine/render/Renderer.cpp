@@ -17,6 +17,15 @@
 
 namespace bm {
 
+uint64_t sumBytes(const void* p, size_t n, uint64_t h) {
+  const auto* c = static_cast<const unsigned char*>(p);
+  for (size_t i = 0; i < n; ++i) {
+    h ^= c[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
 namespace {
 
 // Overlay drawing that lands on nothing: fully transparent, or wholly outside the view or
@@ -192,13 +201,7 @@ class SignatureContext final : public RenderContext {
  public:
   explicit SignatureContext(Renderer& r) : r_(r), b_(*r.backend_), reach_(b_.viewport.w, b_.viewport.h) {}
 
-  void add(const void* p, size_t n) {
-    const auto* c = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h_ ^= c[i];
-      h_ *= 1099511628211ull;
-    }
-  }
+  void add(const void* p, size_t n) { h_ = sumBytes(p, n, h_); }
   template <class T>
   void addValue(const T& v) {
     add(&v, sizeof v);
@@ -400,12 +403,7 @@ uint64_t Renderer::frameSignature() {
   b.view = View::ofCamera(cam, vp.w, vp.h);
   // The meshes are kept: a frame that turns out to need drawing draws these.
   buildVisibleMeshes();
-  for (size_t i = 0; i < b.built.size(); ++i) {
-    Drawable* d = b.built[i];
-    sig.addValue(d->textureSprite());
-    sig.addValue(d->wantsDotTexture());
-    sig.addMesh(b.meshPool[i]);
-  }
+  for (uint64_t s : b.builtSums) sig.addValue(s);
   const auto overlays = overlays_;
   bool debugDrawn = false;
   for (auto& o : overlays) {
@@ -439,8 +437,8 @@ void Renderer::buildVisibleMeshes() {
   const float W = b.view.w, H = b.view.h;
   auto& covers = b.covers;
   covers.clear();
-  b.keep.assign(n, 0);
-  for (size_t i = n; i-- > 0;) {
+  b.keep.assign(n, drawEverything_ ? 1 : 0);
+  for (size_t i = drawEverything_ ? 0 : n; i-- > 0;) {
     const Mesh& m = b.meshPool[i];
     if (m.indices.empty() || m.vertices.empty()) continue;
     PixelBox box{1e30f, 1e30f, -1e30f, -1e30f};
@@ -466,12 +464,25 @@ void Renderer::buildVisibleMeshes() {
     if (solid && covers.size() < kMaxCovers) addCovers(*b.built[i], m);
   }
   size_t j = 0;
+  b.builtSums.clear();
   for (size_t i = 0; i < n; ++i) {
     if (!b.keep[i]) continue;
     if (i != j) {
       std::swap(b.meshPool[i], b.meshPool[j]);
       b.built[j] = b.built[i];
     }
+    const Drawable* d = b.built[j];
+    const Mesh& m = b.meshPool[j];
+    const SpriteAsset* s = d->textureSprite();
+    const bool dot = d->wantsDotTexture();
+    uint64_t h = sumBytes(&d, sizeof d);
+    h = sumBytes(&s, sizeof s, h);
+    h = sumBytes(&dot, sizeof dot, h);
+    const size_t count = m.vertices.size();
+    h = sumBytes(&count, sizeof count, h);
+    h = sumBytes(m.vertices.data(), m.vertices.size() * sizeof(MeshVertex), h);
+    h = sumBytes(m.indices.data(), m.indices.size() * sizeof(int), h);
+    b.builtSums.push_back(h);
     ++j;
   }
   b.built.resize(j);
@@ -524,6 +535,115 @@ bool Renderer::drawWindowFrame() {
   return lastFrameDrawn_;
 }
 
+void Renderer::drawBuilt(size_t from, size_t to) {
+  auto& b = *backend_;
+  b.batchTex = nullptr;
+  for (size_t i = from; i < to; ++i) {
+    Drawable* d = b.built[i];
+    const Mesh& m = b.meshPool[i];
+    if (const SpriteAsset* s = d->textureSprite()) {
+      const TextureEntry* tex = textureFor(*s, d->object()->path());
+      if (!tex) continue;  // reported once; draws nothing
+      b.appendTextured(*tex, m, true);
+      continue;
+    }
+    b.useTexture(d->wantsDotTexture() ? b.dot : nullptr);
+    b.appendWorld(m);
+  }
+  b.flush();
+}
+
+namespace {
+void fillBackground(SDL_Renderer* sdl, Color bg, int w, int h) {
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
+  const SDL_Rect all{0, 0, w, h};
+  SDL_RenderFillRect(sdl, &all);
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+}
+}  // namespace
+
+// The background colour and the bottom of the draw list: copied from the still layer when
+// it holds exactly this frame's bottom run, else drawn here. Returns how many of the built
+// meshes are already on the target.
+size_t Renderer::drawBottom(Color bg, const SDL_Rect& vp) {
+  auto& b = *backend_;
+  auto& L = b.still;
+  lastStillRun_ = 0;
+  if (drawEverything_) {
+    fillBackground(b.sdl, bg, vp.w, vp.h);
+    return 0;
+  }
+  const size_t n = b.built.size();
+  const bool hires = texturesHiRes_;
+  // The meshes are in world units: the view (where the camera looks) is part of the key.
+  uint64_t key = sumBytes(&vp, sizeof vp);
+  key = sumBytes(&b.view, sizeof b.view, key);
+  key = sumBytes(&bg, sizeof bg, key);
+  key = sumBytes(&hires, sizeof hires, key);
+  // How many drawn frames each place of the list has shown the same thing, and the bottom
+  // run that has kept still for kStillFrames.
+  L.ages.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const bool same = key == L.lastKey && i < L.lastSums.size() && L.lastSums[i] == b.builtSums[i];
+    L.ages[i] = same ? L.ages[i] + 1 : 0;
+  }
+  size_t run = 0;
+  while (run < n && L.ages[run] >= kStillFrames) ++run;
+  L.lastSums.assign(b.builtSums.begin(), b.builtSums.end());
+  L.lastKey = key;
+
+  bool fits = L.tex && L.frameKey == key && L.sums.size() <= n &&
+              std::equal(L.sums.begin(), L.sums.end(), b.builtSums.begin());
+  if (!fits && L.tex) L.drop();
+  // A longer still run than the layer holds: draw the layer (again).
+  if (run > (fits ? L.sums.size() : 0) && makeStillLayer(key, bg, vp, run)) fits = true;
+  if (!fits) {
+    fillBackground(b.sdl, bg, vp.w, vp.h);
+    return 0;
+  }
+  const SDL_Rect all{0, 0, vp.w, vp.h};
+  SDL_RenderCopy(b.sdl, L.tex, nullptr, &all);
+  lastStillRun_ = L.sums.size();
+  return L.sums.size();
+}
+
+bool Renderer::makeStillLayer(uint64_t key, Color bg, const SDL_Rect& vp, size_t run) {
+  auto& b = *backend_;
+  auto& L = b.still;
+  const int limit = maxTextureSize();
+  if (!SDL_RenderTargetSupported(b.sdl) || (limit > 0 && (vp.w > limit || vp.h > limit))) return false;
+  if (!L.tex || L.w != vp.w || L.h != vp.h) {
+    L.drop();
+    L.tex = SDL_CreateTexture(b.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, vp.w, vp.h);
+    if (!L.tex) return false;
+    L.w = vp.w, L.h = vp.h;
+    // Copied pixel for pixel over whatever is there.
+    SDL_SetTextureBlendMode(L.tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(L.tex, SDL_ScaleModeNearest);
+  }
+  b.flush();
+  if (SDL_SetRenderTarget(b.sdl, L.tex) != 0) {
+    L.drop();
+    return false;
+  }
+  fillBackground(b.sdl, bg, vp.w, vp.h);
+  drawBuilt(0, run);
+  SDL_SetRenderTarget(b.sdl, nullptr);
+  // Back on the output the viewport and clip are the output's whole: the view's again.
+  SDL_RenderSetViewport(b.sdl, &vp);
+  SDL_RenderSetClipRect(b.sdl, nullptr);
+  L.sums.assign(b.builtSums.begin(), b.builtSums.begin() + static_cast<ptrdiff_t>(run));
+  L.frameKey = key;
+  return true;
+}
+
+void Renderer::invalidate() {
+  lastSignature_ = 0;
+  // A lost window surface or device may take target textures with it.
+  backend_->still.drop();
+}
+
 bool Renderer::renderScene(bool reuseMeshes) {
   auto& b = *backend_;
   if (!b.sdl && !useMemoryTarget()) return false;
@@ -539,28 +659,11 @@ bool Renderer::renderScene(bool reuseMeshes) {
 
   Camera* cam = Camera::main();
   const Color bg = cam ? cam->background : Color{0, 0, 0, 1};
-  SDL_SetRenderDrawBlendMode(b.sdl, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(b.sdl, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
-  const SDL_Rect all{0, 0, sdlVp.w, sdlVp.h};
-  SDL_RenderFillRect(b.sdl, &all);
-  SDL_SetRenderDrawBlendMode(b.sdl, SDL_BLENDMODE_BLEND);
-
   b.view = View::ofCamera(cam, vp.w, vp.h);
 
   if (!reuseMeshes) buildVisibleMeshes();
-  b.batchTex = nullptr;
-  for (size_t i = 0; i < b.built.size(); ++i) {
-    Drawable* d = b.built[i];
-    const Mesh& m = b.meshPool[i];
-    if (const SpriteAsset* s = d->textureSprite()) {
-      const TextureEntry* tex = textureFor(*s, d->object()->path());
-      if (!tex) continue;  // reported once; draws nothing
-      b.appendTextured(*tex, m, true);
-      continue;
-    }
-    b.useTexture(d->wantsDotTexture() ? b.dot : nullptr);
-    b.appendWorld(m);
-  }
+  const size_t from = drawBottom(bg, sdlVp);
+  drawBuilt(from, b.built.size());
   b.built.clear();  // the drawables may go before the next frame
   b.flush();
 

@@ -44,6 +44,7 @@
 #include "engine/render/SortingLayers.h"
 
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace bm {
 
@@ -156,7 +157,13 @@ class Renderer : public Service {
   // overlay calls, the view). Equal sums: the same picture.
   uint64_t frameSignature();
   // The next drawWindowFrame draws even when nothing changed (the window was uncovered, resized).
-  void invalidate() { lastSignature_ = 0; }
+  void invalidate();
+  // Draw every drawable, seen or not, each frame from scratch (no still layer): the
+  // pictures the savings are checked against. Off by default.
+  void setDrawEverything(bool on) { drawEverything_ = on; }
+  // How many drawables the still layer held in the last drawn frame (0: none; see
+  // RenderBackend.h).
+  size_t stillLayerRun() const { return lastStillRun_; }
   // False when the last drawFrame found the picture unchanged and drew nothing.
   bool lastFrameDrawn() const { return lastFrameDrawn_; }
   // Frames in a row that needed no drawing.
@@ -198,6 +205,11 @@ class Renderer : public Service {
   // This frame's meshes, without what cannot be seen (see Renderer.cpp).
   void buildVisibleMeshes();
   void addCovers(const Drawable& d, const Mesh& m);
+  void drawBuilt(size_t from, size_t to);
+  size_t drawBottom(Color bg, const SDL_Rect& vp);
+  bool makeStillLayer(uint64_t key, Color bg, const SDL_Rect& vp, size_t run);
+  // Drawn frames a bottom run must keep still before it goes into the still layer.
+  static constexpr int kStillFrames = 10;
   static constexpr size_t kMaxCovers = 32;
   const TextureEntry* textureFor(const SpriteAsset& sprite, const std::string& wantedBy, std::string* errors = nullptr);
   void simulateParticles(float dt);
@@ -228,6 +240,8 @@ class Renderer : public Service {
   bool lastFrameDrawn_ = false;
   int unchangedFrames_ = 0;
   bool drawingHeld_ = false;
+  bool drawEverything_ = false;
+  size_t lastStillRun_ = 0;
   FrameStats stats_;
   std::unique_ptr<Backend> backend_;
   friend class RenderContextImpl;
