@@ -11,9 +11,8 @@
 namespace bm {
 
 bool FramePacer::shouldDraw(const Frame& f) {
-  if (!started_ || f.touching || f.busy) lastActive_ = f.now;
-  started_ = true;
-  resting_ = f.now - lastActive_ >= kRestAfterSeconds;
+  if (f.touching) lastTouch_ = f.now;
+  resting_ = !f.busy && f.now - lastTouch_ >= kRestAfterSeconds;
   constexpr double interval = 1.0 / kAmbientFps;
   if (!resting_) {
     nextDue_ = f.now + interval;

@@ -1,7 +1,8 @@
 // When the frame loop draws. The game's logic steps every frame at its fixed step; only
 // drawing is paced. While a finger is on the screen or lifted less than kRestAfterSeconds
-// ago, or anything moves that is not the room's own ambient motion (a tween the child
-// started, a thing falling, an effect or an activity playing), every frame is drawn. At
+// ago, and for as long as anything moves that is not the room's own ambient motion (a
+// tween the child started, a thing falling, an effect or an activity playing), every
+// frame is drawn. At
 // rest, with only ambient motion left (blinking eyes, drifting clouds, a floating ghost),
 // frames are drawn kAmbientFps times a second: those loops look the same at that rate,
 // and a phone's battery lasts. The first touch is drawn on the very next frame.
@@ -35,9 +36,9 @@ class FramePacer {
  private:
   // A frame comes a little early now and then: one that early still counts as on time.
   static constexpr double kEarly = 0.005;
-  bool started_ = false;
   bool resting_ = false;
-  double lastActive_ = 0, nextDue_ = 0;
+  // Never touched: a room that starts with only ambient motion rests from its first frame.
+  double lastTouch_ = -1e300, nextDue_ = 0;
 };
 
 // What the game says is ambient motion; an empty test claims nothing of its kind.

@@ -50,6 +50,22 @@ struct TextureEntry {
   }
 };
 
+// One call of an overlay drawer, kept to be drawn after the frame's signature was taken.
+// The pictures are the drawers' own and live at least until the frame is drawn.
+struct OverlayCall {
+  enum Kind : uint8_t { Sprite, MeshCall, Line, Text, Clip, NoClip } kind = Sprite;
+  const SpriteAsset* sprite = nullptr;
+  Rect rect;
+  Color color;
+  bool sliced = false, wrap = false;
+  float borderScale = 1, px = 0;  // px: the text's size, or the line's thickness
+  Vec2 a, b;
+  TextAnchor anchor = TextAnchor::UpperLeft;
+  std::string text;
+  Mesh mesh;
+  uint64_t sum = 0;
+};
+
 // A box of viewport pixels (y down).
 struct PixelBox {
   float x0, y0, x1, y1;
@@ -89,6 +105,10 @@ struct Renderer::Backend {
   // What each built mesh puts on screen, summed (its drawable, picture and geometry):
   // equal sums, the same pixels.
   std::vector<uint64_t> builtSums;
+  // This frame's overlay calls (see OverlayRecorder in Renderer.cpp), and the sums of the
+  // built meshes followed by the calls'.
+  std::vector<OverlayCall> calls;
+  std::vector<uint64_t> allSums;
 
   // ---- the still part of the room, drawn once (Renderer.cpp) ----
   // The background colour and the bottom run of drawables that have not changed for a

@@ -194,89 +194,93 @@ class RenderContextImpl final : public RenderContext {
   OverlayReach reach_;
 };
 
-// ---- the picture's signature ----
-// Goes through a frame like drawing would, without drawing: every call adds what it would
-// put on screen to a running sum. Two frames with the same sum look the same.
-class SignatureContext final : public RenderContext {
+// ---- the overlays' calls ----
+// The overlay drawers run once a frame into a list of calls, each with the sum of what it
+// puts on screen: the frame's signature adds the sums, drawing plays the calls back (from
+// the still layer's end when the layer holds the first of them).
+class OverlayRecorder final : public RenderContext {
  public:
-  explicit SignatureContext(Renderer& r) : r_(r), b_(*r.backend_), reach_(b_.viewport.w, b_.viewport.h) {}
-
-  void add(const void* p, size_t n) { h_ = sumBytes(p, n, h_); }
-  template <class T>
-  void addValue(const T& v) {
-    add(&v, sizeof v);
-  }
-  void addMesh(const Mesh& m) {
-    addValue(m.vertices.size());
-    if (!m.vertices.empty()) add(m.vertices.data(), m.vertices.size() * sizeof(MeshVertex));
-    if (!m.indices.empty()) add(m.indices.data(), m.indices.size() * sizeof(int));
-  }
-  uint64_t sum() const { return h_ ? h_ : 1; }
+  explicit OverlayRecorder(Renderer& r) : r_(r), b_(*r.backend_), reach_(b_.viewport.w, b_.viewport.h) {}
 
   int width() const override { return static_cast<int>(b_.viewport.w); }
   int height() const override { return static_cast<int>(b_.viewport.h); }
   void drawSprite(const SpriteAsset* sprite, Rect rect, Color tint, bool sliced, float borderScale) override {
     if (reach_.misses(rect, tint)) return;
-    addValue(1);
-    addValue(sprite);
-    addValue(rect);
-    addValue(tint);
-    addValue(sliced);
-    addValue(borderScale);
+    OverlayCall& c = add(OverlayCall::Sprite);
+    c.sprite = sprite, c.rect = rect, c.color = tint, c.sliced = sliced, c.borderScale = borderScale;
+    seal(c);
   }
   void drawMesh(const SpriteAsset* sprite, const Mesh& mesh) override {
     if (reach_.misses(mesh)) return;
-    addValue(2);
-    addValue(sprite);
-    addMesh(mesh);
+    OverlayCall& c = add(OverlayCall::MeshCall);
+    c.sprite = sprite, c.mesh = mesh;
+    seal(c);
   }
   void fillRect(Rect rect, Color c) override { drawSprite(nullptr, rect, c, false, 1); }
   void drawRectOutline(Rect r, Color c, float t) override {
     if (OverlayReach::transparent(c)) return;
-    addValue(3);
-    addValue(r);
-    addValue(c);
-    addValue(t);
+    fillRect({r.x, r.y, r.w, t}, c);
+    fillRect({r.x, r.y + r.h - t, r.w, t}, c);
+    fillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
+    fillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
   }
   void drawLine(Vec2 a, Vec2 b, Color c, float t) override {
     if (OverlayReach::transparent(c)) return;
-    addValue(4);
-    addValue(a);
-    addValue(b);
-    addValue(c);
-    addValue(t);
+    OverlayCall& k = add(OverlayCall::Line);
+    k.a = a, k.b = b, k.color = c, k.px = t;
+    seal(k);
   }
   Vec2 drawText(const std::string& text, Rect box, float px, Color c, TextAnchor anchor, bool wrap) override {
-    if (OverlayReach::transparent(c)) return b_.measureText(text, px, wrap ? box.w : 0);
-    addValue(5);
-    add(text.data(), text.size());
-    addValue(box);
-    addValue(px);
-    addValue(c);
-    addValue(anchor);
-    addValue(wrap);
-    Vec2 size = b_.measureText(text, px, wrap ? box.w : 0);
+    const Vec2 size = b_.measureText(text, px, wrap ? box.w : 0);
+    if (OverlayReach::transparent(c)) return size;
+    OverlayCall& k = add(OverlayCall::Text);
+    k.text = text, k.rect = box, k.px = px, k.color = c, k.anchor = anchor, k.wrap = wrap;
+    seal(k);
     return size;
   }
   Vec2 measureText(const std::string& text, float px, float wrapWidth) override {
     return r_.measureText(text, px, wrapWidth);
   }
   void setClip(Rect r) override {
-    addValue(6);
-    addValue(r);
+    OverlayCall& k = add(OverlayCall::Clip);
+    k.rect = r;
+    seal(k);
     reach_.setClip(r);
   }
   void clearClip() override {
-    addValue(7);
+    seal(add(OverlayCall::NoClip));
     reach_.clearClip();
   }
   Vec2 worldToScreen(Vec3 w) const override { return b_.view.toScreen(w.xy()); }
 
  private:
+  OverlayCall& add(OverlayCall::Kind k) {
+    b_.calls.emplace_back();
+    b_.calls.back().kind = k;
+    return b_.calls.back();
+  }
+  void seal(OverlayCall& c) {
+    uint64_t h = sumBytes(&c.kind, sizeof c.kind);
+    h = sumBytes(&c.sprite, sizeof c.sprite, h);
+    h = sumBytes(&c.rect, sizeof c.rect, h);
+    h = sumBytes(&c.color, sizeof c.color, h);
+    h = sumBytes(&c.sliced, sizeof c.sliced, h);
+    h = sumBytes(&c.borderScale, sizeof c.borderScale, h);
+    h = sumBytes(&c.a, sizeof c.a, h);
+    h = sumBytes(&c.b, sizeof c.b, h);
+    h = sumBytes(&c.px, sizeof c.px, h);
+    h = sumBytes(&c.anchor, sizeof c.anchor, h);
+    h = sumBytes(&c.wrap, sizeof c.wrap, h);
+    h = sumBytes(c.text.data(), c.text.size(), h);
+    const size_t n = c.mesh.vertices.size();
+    h = sumBytes(&n, sizeof n, h);
+    h = sumBytes(c.mesh.vertices.data(), n * sizeof(MeshVertex), h);
+    h = sumBytes(c.mesh.indices.data(), c.mesh.indices.size() * sizeof(int), h);
+    c.sum = h;
+  }
   Renderer& r_;
   Renderer::Backend& b_;
   OverlayReach reach_;
-  uint64_t h_ = 1469598103934665603ull;
 };
 
 // ---- the service ----
@@ -393,28 +397,64 @@ Vec2 Renderer::worldToScreen(Vec3 world) const {
 
 uint64_t Renderer::frameSignature() {
   auto& b = *backend_;
-  SignatureContext sig(*this);
   const Rect vp = viewport();
   Camera* cam = Camera::main();
   const Color bg = cam ? cam->background : Color{0, 0, 0, 1};
-  sig.addValue(vp);
-  sig.addValue(bg);
-  sig.addValue(hiResActive());
+  const bool hires = hiResActive();
+  uint64_t h = sumBytes(&vp, sizeof vp);
+  h = sumBytes(&bg, sizeof bg, h);
+  h = sumBytes(&hires, sizeof hires, h);
   b.view = View::ofCamera(cam, vp.w, vp.h);
-  // The meshes are kept: a frame that turns out to need drawing draws these.
+  // The meshes and calls are kept: a frame that turns out to need drawing draws these.
   buildVisibleMeshes();
-  for (uint64_t s : b.builtSums) sig.addValue(s);
+  recordOverlays();
+  for (uint64_t s : b.builtSums) h = sumBytes(&s, sizeof s, h);
+  for (const OverlayCall& c : b.calls) h = sumBytes(&c.sum, sizeof c.sum, h);
+  return h ? h : 1;
+}
+
+void Renderer::recordOverlays() {
+  auto& b = *backend_;
+  b.calls.clear();
+  OverlayRecorder rec(*this);
+  // A drawer may add or remove drawers: run over a copy.
   const auto overlays = overlays_;
   bool debugDrawn = false;
   for (auto& o : overlays) {
     if (!debugDrawn && o.order > kDebugOverlayOrder) {
-      debug_->draw(sig);
+      debug_->draw(rec);
       debugDrawn = true;
     }
-    if (o.fn) o.fn(sig);
+    if (o.fn) o.fn(rec);
   }
-  if (!debugDrawn) debug_->draw(sig);
-  return sig.sum();
+  if (!debugDrawn) debug_->draw(rec);
+}
+
+void Renderer::playCalls(size_t from, size_t to) {
+  auto& b = *backend_;
+  RenderContextImpl rc(*this);
+  // The clip in force where the calls start (the layer may hold the calls that set it).
+  for (size_t i = from; i-- > 0;) {
+    const OverlayCall& c = b.calls[i];
+    if (c.kind == OverlayCall::Clip) {
+      rc.setClip(c.rect);
+      break;
+    }
+    if (c.kind == OverlayCall::NoClip) break;
+  }
+  for (size_t i = from; i < to; ++i) {
+    const OverlayCall& c = b.calls[i];
+    switch (c.kind) {
+      case OverlayCall::Sprite: rc.drawSprite(c.sprite, c.rect, c.color, c.sliced, c.borderScale); break;
+      case OverlayCall::MeshCall: rc.drawMesh(c.sprite, c.mesh); break;
+      case OverlayCall::Line: rc.drawLine(c.a, c.b, c.color, c.px); break;
+      case OverlayCall::Text: rc.drawText(c.text, c.rect, c.px, c.color, c.anchor, c.wrap); break;
+      case OverlayCall::Clip: rc.setClip(c.rect); break;
+      case OverlayCall::NoClip: rc.clearClip(); break;
+    }
+  }
+  b.flush();
+  SDL_RenderSetClipRect(b.sdl, nullptr);
 }
 
 // ---- what can be seen ----
@@ -574,7 +614,10 @@ size_t Renderer::drawBottom(Color bg, const SDL_Rect& vp) {
     fillBackground(b.sdl, bg, vp.w, vp.h);
     return 0;
   }
-  const size_t n = b.built.size();
+  // The bottom run goes on from the world into the overlays' calls.
+  b.allSums.assign(b.builtSums.begin(), b.builtSums.end());
+  for (const OverlayCall& c : b.calls) b.allSums.push_back(c.sum);
+  const size_t n = b.allSums.size();
   const bool hires = texturesHiRes_;
   // The meshes are in world units: the view (where the camera looks) is part of the key.
   uint64_t key = sumBytes(&vp, sizeof vp);
@@ -585,16 +628,16 @@ size_t Renderer::drawBottom(Color bg, const SDL_Rect& vp) {
   // run that has kept still for kStillFrames.
   L.ages.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    const bool same = key == L.lastKey && i < L.lastSums.size() && L.lastSums[i] == b.builtSums[i];
+    const bool same = key == L.lastKey && i < L.lastSums.size() && L.lastSums[i] == b.allSums[i];
     L.ages[i] = same ? L.ages[i] + 1 : 0;
   }
   size_t run = 0;
   while (run < n && L.ages[run] >= kStillFrames) ++run;
-  L.lastSums.assign(b.builtSums.begin(), b.builtSums.end());
+  L.lastSums.assign(b.allSums.begin(), b.allSums.end());
   L.lastKey = key;
 
   bool fits = L.tex && L.frameKey == key && L.sums.size() <= n &&
-              std::equal(L.sums.begin(), L.sums.end(), b.builtSums.begin());
+              std::equal(L.sums.begin(), L.sums.end(), b.allSums.begin());
   if (!fits && L.tex) L.drop();
   // A longer still run than the layer holds: draw the layer (again).
   if (run > (fits ? L.sums.size() : 0) && makeStillLayer(key, bg, vp, run)) fits = true;
@@ -628,12 +671,14 @@ bool Renderer::makeStillLayer(uint64_t key, Color bg, const SDL_Rect& vp, size_t
     return false;
   }
   fillBackground(b.sdl, bg, vp.w, vp.h);
-  drawBuilt(0, run);
+  const size_t nb = b.built.size();
+  drawBuilt(0, std::min(run, nb));
+  if (run > nb) playCalls(0, run - nb);
   SDL_SetRenderTarget(b.sdl, nullptr);
   // Back on the output the viewport and clip are the output's whole: the view's again.
   SDL_RenderSetViewport(b.sdl, &vp);
   SDL_RenderSetClipRect(b.sdl, nullptr);
-  L.sums.assign(b.builtSums.begin(), b.builtSums.begin() + static_cast<ptrdiff_t>(run));
+  L.sums.assign(b.allSums.begin(), b.allSums.begin() + static_cast<ptrdiff_t>(run));
   L.frameKey = key;
   return true;
 }
@@ -661,28 +706,16 @@ bool Renderer::renderScene(bool reuseMeshes) {
   const Color bg = cam ? cam->background : Color{0, 0, 0, 1};
   b.view = View::ofCamera(cam, vp.w, vp.h);
 
-  if (!reuseMeshes) buildVisibleMeshes();
-  const size_t from = drawBottom(bg, sdlVp);
-  drawBuilt(from, b.built.size());
-  b.built.clear();  // the drawables may go before the next frame
-  b.flush();
-
-  RenderContextImpl rc(*this);
-  // A drawer may add or remove drawers: run over a copy.
-  const auto overlays = overlays_;
-  bool debugDrawn = false;
-  for (auto& o : overlays) {
-    if (!debugDrawn && o.order > kDebugOverlayOrder) {
-      b.flush();
-      debug_->draw(rc);
-      debugDrawn = true;
-    }
-    if (o.fn) o.fn(rc);
-    b.flush();
+  if (!reuseMeshes) {
+    buildVisibleMeshes();
+    recordOverlays();
   }
-  if (!debugDrawn) debug_->draw(rc);
-  b.flush();
-  SDL_RenderSetClipRect(b.sdl, nullptr);
+  const size_t from = drawBottom(bg, sdlVp);
+  const size_t nb = b.built.size();
+  drawBuilt(std::min(from, nb), nb);
+  playCalls(from > nb ? std::min(from - nb, b.calls.size()) : 0, b.calls.size());
+  b.built.clear();  // the drawables may go before the next frame
+  b.calls.clear();
   b.evictTexts();
   return true;
 }

@@ -206,6 +206,8 @@ class Renderer : public Service {
   void buildVisibleMeshes();
   void addCovers(const Drawable& d, const Mesh& m);
   void drawBuilt(size_t from, size_t to);
+  void recordOverlays();
+  void playCalls(size_t from, size_t to);
   size_t drawBottom(Color bg, const SDL_Rect& vp);
   bool makeStillLayer(uint64_t key, Color bg, const SDL_Rect& vp, size_t run);
   // Drawn frames a bottom run must keep still before it goes into the still layer.
@@ -245,7 +247,7 @@ class Renderer : public Service {
   FrameStats stats_;
   std::unique_ptr<Backend> backend_;
   friend class RenderContextImpl;
-  friend class SignatureContext;
+  friend class OverlayRecorder;
 };
 
 inline Renderer& renderer() { return Engine::get().service<Renderer>(); }

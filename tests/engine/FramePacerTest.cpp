@@ -1,5 +1,5 @@
 // The frame loop's pacing rule: every frame is drawn while a finger is on the screen, for
-// two seconds after it, and while anything but ambient motion moves; at rest, 30 a second;
+// two seconds after it, and while anything but ambient motion moves; otherwise 30 a second;
 // the first touch after rest is drawn on that very frame.
 #include <gtest/gtest.h>
 
@@ -22,13 +22,12 @@ struct Stretch {
 TEST(FramePacerTest, DrawnFramesAtEachKindOfMoment) {
   // Each stretch follows the one before in the same loop.
   const std::vector<Stretch> table = {
-      {"just started, nothing touched", 60, 0, 1, false, false, 60},
+      {"just started, nothing touched, only ambient motion", 60, 0, 1, false, false, 30},
       {"a finger down", 60, 1, 3, true, false, 60},
       {"within two seconds of the finger lifting", 60, 3, 4.9, false, false, 60},
       {"at rest with ambient motion", 60, 5.1, 9, false, false, 30},
       {"an item falls (non-ambient motion)", 60, 9, 10, false, true, 60},
-      {"still within two seconds of the fall", 60, 10, 11.9, false, false, 60},
-      {"at rest again", 60, 12.1, 20, false, false, 30},
+      {"at rest again as soon as it has landed", 60, 10, 20, false, false, 30},
       {"a display at 120 rests at 30 too", 120, 20, 30, false, false, 30},
       {"a display at 144 rests at 30 as well", 144, 30, 40, false, false, 30},
   };

@@ -244,4 +244,36 @@ TEST_F(RenderVisibilityTest, TheStillLayerGivesTheSamePixelsAsDrawingEverything)
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(RenderVisibilityTest, TheStillLayerGoesOnIntoTheOverlayUpToWhatMoves) {
+  // A still room under a menu: a panel that stays, a clipped strip whose picture slides
+  // inside its clip, and a caption.
+  put(picture("wall", Color{0.3f, 0.5f, 0.7f, 1}), {0, 0, 0}, 8, 0);
+  auto panel = picture("panel", Color{0.9f, 0.8f, 0.6f, 0.7f}, 5);
+  auto ball = picture("ball", Color{1, 0.2f, 0.2f, 0.8f}, 4);
+  float slide = 0;
+  renderer().addOverlayDrawer([&](RenderContext& rc) {
+    rc.drawSprite(panel.get(), Rect{20, 20, 200, 120}, Color{1, 1, 1, 1}, false);
+    rc.setClip(Rect{40, 40, 120, 60});
+    rc.fillRect(Rect{30, 30, 150, 50}, Color{0.1f, 0.6f, 0.1f, 0.5f});
+    rc.drawSprite(ball.get(), Rect{40 + slide, 45, 50, 50}, Color{1, 1, 1, 1});
+    rc.clearClip();
+    rc.fillRect(Rect{240, 100, 60, 30}, Color{0.2f, 0.2f, 0.2f, 0.9f});
+  });
+  for (int frame = 0; frame < 30; ++frame) {
+    slide = 2.5f * static_cast<float>(frame);
+    ASSERT_TRUE(renderer().drawFrame());
+    if (frame % 14 != 13) continue;
+    SCOPED_TRACE(frame);
+    // The wall, the panel, the clip and the strip come from the layer; the ball is drawn
+    // inside the clip the layer left off in.
+    EXPECT_EQ(renderer().stillLayerRun(), 4u);
+    const std::vector<Color> layered = pixels();
+    renderer().setDrawEverything(true);
+    ASSERT_TRUE(renderer().drawFrame());
+    EXPECT_TRUE(pixels() == layered);
+    renderer().setDrawEverything(false);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace

@@ -83,11 +83,16 @@ TEST_F(RestTest, AStillBedroomKeepsOneSignatureAndOnlyAmbientMotion) {
 }
 
 TEST_F(RestTest, RoomsThatMoveByThemselvesHaveOnlyAmbientMotionAtRest) {
-  for (const char* scene : {"Title", "OutDoorScene", "HallScene", "DinningScene", "WashRoomScene"}) {
+  for (const char* scene : {"Title", "OutDoorScene", "BedRoomScene", "HallScene", "DinningScene", "WashRoomScene", "MiniGame1", "HangManScene"}) {
     SCOPED_TRACE(scene);
     load(scene);
-    step(240);
-    EXPECT_FALSE(game::roomIsBusy());
+    step(180);
+    int busy = 0;
+    for (int i = 0; i < 1200; ++i) {
+      step();
+      if (game::roomIsBusy()) ++busy;
+    }
+    EXPECT_EQ(busy, 0) << "frames of 1200 with something moving that is not ambient";
   }
 }
 
