@@ -697,8 +697,14 @@ bool Renderer::renderScene(bool reuseMeshes) {
   const Rect vp = viewport();
   SDL_RenderSetViewport(b.sdl, nullptr);
   SDL_RenderSetClipRect(b.sdl, nullptr);
-  SDL_SetRenderDrawColor(b.sdl, 0, 0, 0, 255);
-  SDL_RenderClear(b.sdl);  // the letterbox bars
+  // The letterbox bars; without bars the view's opaque background covers every pixel, and
+  // clearing first would only fill the screen twice.
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(b.sdl, &outW, &outH);
+  if (vp.x > 0 || vp.y > 0 || static_cast<int>(vp.w) < outW || static_cast<int>(vp.h) < outH) {
+    SDL_SetRenderDrawColor(b.sdl, 0, 0, 0, 255);
+    SDL_RenderClear(b.sdl);
+  }
   const SDL_Rect sdlVp{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(vp.w), static_cast<int>(vp.h)};
   SDL_RenderSetViewport(b.sdl, &sdlVp);
 

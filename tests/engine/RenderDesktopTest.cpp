@@ -99,6 +99,9 @@ TEST_F(RenderDesktopTest, AStillPictureIsDrawnOnceAndAgainOnlyWhenItChanges) {
   o.maxFrames = kIdleAfterFrames + 16;  // a few idle ticks at the end
   o.vsync = false;
   o.maxFps = 0;
+  // Something always moves: the pacer lets every frame be compared (at rest it would
+  // compare 30 a second; see FramePacerTest).
+  o.busy = [] { return true; };
   ASSERT_EQ(runDesktop(o), 0);
   ASSERT_EQ(watch->drawn.size(), static_cast<size_t>(o.maxFrames));
   // drawn[i] is what frame i - 1 did: the first is drawn, the still ones after it are not,
