@@ -21,6 +21,8 @@ void DebugOverlay::recordFrame(float frameSeconds, float workSeconds) {
     fps_ = static_cast<float>(accumFrames_) / accumTime_;
     workMs_ = accumWork_ / static_cast<float>(accumFrames_) * 1000.0f;
     const Renderer::FrameStats& s = renderer().frameStats();
+    // A new window starts the counts again.
+    if (s.drawn < lastDrawn_ || s.presented < lastPresented_) lastDrawn_ = lastPresented_ = 0, lastDrawSeconds_ = 0;
     const auto rate = [this](long long now, long long before) {
       return static_cast<float>(now - before) / accumTime_;
     };

@@ -58,7 +58,9 @@ bm::AmbientMotion ambientMotion() {
 }
 
 bool roomIsBusy() {
-  if (ItemMover::selectedItem || ItemMover::stop) return true;
+  // Not the drag lock: a pop-up that holds the input raises it too, and a pop-up standing
+  // still is not motion. A dropped item settles by tweens, which count by themselves.
+  if (ItemMover::selectedItem) return true;
   return bm::nonAmbientMotion(ambientMotion());
 }
 

@@ -12,8 +12,8 @@ namespace game {
 // The tests the frame loop asks about each mover.
 bm::AmbientMotion ambientMotion();
 
-// Something other than ambient motion is going on: an item in the finger or settling
-// after a drop (the drag lock), or a mover the list above does not name.
+// Something other than ambient motion is going on: an item in the finger, or a mover the
+// list above does not name (a dropped item settling, an effect the game plays).
 bool roomIsBusy();
 
 }  // namespace game
