@@ -156,6 +156,7 @@ void CharacterManager::GetActiveShoesNumber() { currentShoesNumber = highestActi
 // A new dress or new shoes: "ooh!", then a smile.
 void CharacterManager::admireNewClothes() {
   showFace(Surprize);
+  OnNewClothes.raise();
   bm::Ref<CharacterManager> self(this);
   bm::tweens().delayedCall(&obj(), 1.0f, [self] {
     if (auto* c = self.get()) c->showFace(c->Smile);

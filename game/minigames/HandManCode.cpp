@@ -42,6 +42,7 @@ void HandManCode::declareFields(bm::Fields<HandManCode>& f) {
 }
 
 void HandManCode::onStart() {
+  applyStoredSwitches();
   sceneStartPromptCalls();
   if (auto* s = SoundManager::instance.get()) s->PlayLoop(s->HelpSound);
   bm::logInfo("Check Blanks1");

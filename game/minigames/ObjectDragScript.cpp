@@ -38,6 +38,7 @@ void ObjectDragScript::setOrder(int order) {
 
 void ObjectDragScript::onPointerDown() {
   if (GameManager::Instance().ForUI) return;
+  glide_.kill();
   offset = obj().position() - touchWorld();
   setOrder(12);
   ActionDownEvent.raise();
@@ -72,7 +73,7 @@ void ObjectDragScript::onPointerDrag() {
 void ObjectDragScript::onPointerUp() {
   if (GameManager::Instance().ForUI || matched_) return;
   setOrder(5);
-  bm::tweens().move(&obj(), startPosition, 0.5f);
+  glide_ = bm::tweens().move(&obj(), startPosition, 0.5f);
   ActionUpEvent.raise();
 }
 

@@ -5,11 +5,25 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/routine/Routine.h"
+#include "game/core/PlayMoments.h"
 
 namespace game::props {
 namespace {
 constexpr float kComeBackAfter = 20.0f;
 constexpr float kTryAgainAfter = 2.0f;  // a spot with a toy on it is looked at again this often
+
+// Every puddle and dust patch of the room rubbed away (a patch is gone below alpha 0).
+bool allPatchesGone(const bm::Ref<ReferenceScript>& ref) {
+  auto* r = ref.get();
+  if (!r) return false;
+  for (const bm::ObjectRef* patch : {&r->Water1, &r->Water2, &r->DustParticle1, &r->DustParticle2}) {
+    auto* o = patch->get();
+    if (!o || !o->activeInHierarchy()) continue;
+    auto* sr = o->getComponent<bm::SpriteRenderer>();
+    if (sr && sr->color.a >= 0) return false;
+  }
+  return true;
+}
 }  // namespace
 
 void rubPatch(bm::Component& tool, const bm::Ref<ReferenceScript>& ref, const CleaningRow* rows, int count,
@@ -27,6 +41,7 @@ void rubPatch(bm::Component& tool, const bm::Ref<ReferenceScript>& ref, const Cl
     bm::logDebug(row->secondLine);
     // Alpha is let go below 0 (drawn as clear) so "gone" is a state of its own.
     sr->color.a -= 0.01f;
+    if (sr->color.a < 0 && allPatchesGone(ref)) PlayMoments::activityDone(other.object()->position(), ActivityDone::dustCleaned);
   } else {
     bm::Ref<bm::Component> self(&tool);
     auto field = row->restores;

@@ -1,8 +1,8 @@
 // The way a child goes through the whole game, pressing only the game's own buttons: the
-// title's Play, the menu (its privacy note acknowledged by a grown-up), the menu's Play into
+// title's Play (nothing asked before it), the menu's Play into
 // the yard, every room by its picture buttons, the settings of one room with every switch
 // flipped, Home to the menu, the back key's exit confirmation and "no". A second run of the
-// program on the same data folder finds the switches and the acknowledgement as they were.
+// program on the same data folder finds the switches as they were.
 #include "../game/FlowFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
@@ -47,17 +47,12 @@ class ChildPath : public FlowFixture {
 TEST_F(ChildPath, FromTheTitleThroughEveryRoomAndBackToTheMenu) {
   load(bm::scenes().sceneName(0));
   ASSERT_EQ(bm::scenes().activeSceneName(), "Title");
-  ASSERT_TRUE(shown("ConsentAndPolicy/ConsentPanel")) << "a fresh installation asks a grown-up about adverts";
-  click("ConsentAndPolicy/ConsentPanel/Panel/No");
-  EXPECT_FALSE(shown("ConsentAndPolicy/ConsentPanel"));
   seconds(1.2f);  // the Play button has slid in
-  click("Canvas/Safe/Play");
+  tap("Canvas/Safe/Play");
   ASSERT_TRUE(until("Loading", 1.5f));
   ASSERT_TRUE(until("MainMenu", 6));
   step();
-  ASSERT_TRUE(shown("Canvas/Privacy")) << "a fresh installation asks for the privacy note";
-  click("Canvas/Privacy/Fit/Window/Ok");
-  click("Canvas/Safe/Play");
+  tap("Canvas/Safe/Play");
   ASSERT_TRUE(until("LoadingMenu", 2.5f));
   ASSERT_TRUE(until("OutDoorScene", 5));
   step(30);
@@ -92,7 +87,6 @@ TEST_F(ChildPath, FromTheTitleThroughEveryRoomAndBackToTheMenu) {
   ASSERT_TRUE(until("LoadingMenu", 1));
   ASSERT_TRUE(until("MainMenu", 5));
   step();
-  EXPECT_FALSE(shown("Canvas/Privacy"));
   back();
   EXPECT_TRUE(shown("Canvas/Exit")) << "the back key asks whether to leave";
   click("Canvas/Exit/Window/No");
@@ -103,15 +97,14 @@ TEST_F(ChildPath, FromTheTitleThroughEveryRoomAndBackToTheMenu) {
   // The next day: the same device, the game started again.
   restart();
   load("Title");
-  EXPECT_FALSE(shown("ConsentAndPolicy/ConsentPanel")) << "asked once";
   EXPECT_EQ(musicVolume(), 0) << "the music stays off from the title on";
   seconds(1.2f);
   click("Canvas/Safe/Play");
   ASSERT_TRUE(until("MainMenu", 8));
   step();
-  EXPECT_FALSE(shown("Canvas/Privacy")) << "the acknowledgement is kept";
   for (const char* k : {game::keys::Volume, game::keys::Music, game::keys::Vibration})
     EXPECT_EQ(bm::settings().getInt(k), 0) << k;
+  EXPECT_FALSE(bm::settings().hasKey("AdsPersonalised")) << "no grown-up was asked, so nothing was answered";
   auto knobX = [](const char* row) {
     return bm::world()
         .findPath(std::string("Settings/Panel/Fit/Window/") + row + "/Rail/Frame/Knob")

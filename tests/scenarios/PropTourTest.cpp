@@ -201,10 +201,13 @@ TEST_P(PropTour, EveryPropAnswersATapWithSomethingToSeeAndHearAndRestsAgain) {
     const size_t heard = bm::audio().played().size();
     tap(prop);
     if (HasFatalFailure()) return;
-    seconds(6);  // the longest show (the television's murmur) has begun
+    seconds(1);  // mid-show: the shortest shows (the bone's peek) are over again by 6 s
+    const std::string during = looks();
+    seconds(5);  // the longest show (the television's murmur) has begun
     ASSERT_EQ(bm::scenes().activeSceneName(), GetParam()) << what << ": a tap led out of the room";
     ASSERT_TRUE(ref.get()) << what << ": gone after its tap";
-    const auto seen = changes(before, looks());
+    auto seen = changes(before, looks());
+    if (seen.empty()) seen = changes(before, during);
     EXPECT_FALSE(seen.empty()) << what << ": a tap changed nothing to see";
     EXPECT_GT(bm::audio().played().size(), heard) << what << ": a tap made no sound";
     // The bone and the ghost family have no second state; everything else goes back to rest.
