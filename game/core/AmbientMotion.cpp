@@ -4,6 +4,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/activities/HintHand.h"
 #include "game/flow/_1MainMenu.h"
 #include "game/props/BlinkEffect.h"
 #include "game/props/BugsMovement.h"
@@ -37,6 +39,16 @@ bool titlePulse(const bm::SceneObject& o) {
   return false;
 }
 
+// The hint hand floats in and nods by itself once a room has gone untouched a while: it
+// is the room's own idle motion, not something a child or the game set going.
+bool hintHand(const bm::SceneObject& o) {
+  for (auto* h : bm::world().findObjectsOfType<HintHand>(true)) {
+    if (&h->obj() == &o) return true;
+    if (auto* sr = h->hand.get(); sr && &sr->obj() == &o) return true;
+  }
+  return false;
+}
+
 bool idleClip(const bm::Animator& a) {
   const bm::AnimationClip* c = a.currentClip();
   if (!c) return false;
@@ -49,7 +61,7 @@ bool idleClip(const bm::Animator& a) {
 
 bm::AmbientMotion ambientMotion() {
   bm::AmbientMotion m;
-  m.tween = [](const bm::SceneObject& o) { return movesByItself(o) || titlePulse(o); };
+  m.tween = [](const bm::SceneObject& o) { return movesByItself(o) || titlePulse(o) || hintHand(o); };
   m.animation = [](const bm::Animator& a) { return idleClip(a); };
   // An effect the room starts with and loops for ever is part of the room; one the game
   // plays (a burst, a machine at work) is not.
