@@ -125,6 +125,7 @@ class Desktop {
       if (opt_.maxFrames > 0 && frames >= opt_.maxFrames) break;
       const float dt = std::chrono::duration<float>(start - last).count();
       last = start;
+      if (opt_.beforeFrame) opt_.beforeFrame();
       renderer().holdDrawing(!pacer_.shouldDraw(paceFrame(start)));
       Engine::get().frame(frames == 0 ? Time::kFixedStep : dt);
       const double busy = std::chrono::duration<double>(Clock::now() - start).count();
@@ -177,6 +178,7 @@ class Desktop {
             case SDLK_F11: toggleFullscreen(); break;
             case SDLK_F1: renderer().debugOverlay().toggleColliders(); break;
             case SDLK_F2: renderer().debugOverlay().toggleStats(); break;
+            case SDLK_F3: renderer().debugOverlay().toggleGrid(); break;
             default: break;
           }
           break;

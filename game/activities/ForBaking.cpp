@@ -73,7 +73,7 @@ void ForBaking::onUpdate() {
       if (GameManager::Instance().ForUI) return;
       locks_.raise(true);
       isTapped = true;
-      bm::Log::write(bm::LogLevel::Info, "Here");
+      bm::logDebug("Here");
       if (auto* d = ovenDoor.get()) d->setEnabled(false);
       box->setEnabled(false);
       startBaking = true;

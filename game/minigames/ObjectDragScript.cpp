@@ -53,7 +53,7 @@ void ObjectDragScript::onPointerDrag() {
   MiniGameScript* game = forMiniGame.get();
   bm::SceneObject* shadow = game ? game->shadowFor(obj().name(), &line) : nullptr;
   if (shadow && bm::Vec3::distance(shadow->position(), obj().position()) < kMatchDistance) {
-    bm::logInfo(line);
+    bm::logDebug(line);
     if (auto* sr = shadow->getComponent<bm::SpriteRenderer>()) {
       tmp = sr->color;
       tmp.a = 1;

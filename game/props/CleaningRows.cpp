@@ -1,7 +1,9 @@
-// Rubbing a patch and bringing it back.
+// Rubbing a patch and bringing it back, and the cleaning tool's body.
 #include "game/props/CleaningRows.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/routine/Routine.h"
@@ -62,3 +64,16 @@ void restoreRow(bm::Component& tool, const bm::Ref<ReferenceScript>& ref, bm::Ob
 }
 
 }  // namespace game::props
+
+namespace game {
+
+void CleaningTool::declareFields(bm::Fields<CleaningTool>& f) { f.field("forReference", &CleaningTool::forReference); }
+
+void CleaningTool::onStart() {
+  if (auto* r = bm::world().findObjectOfType<ReferenceScript>()) forReference = r;
+}
+
+void CleaningTool::onTriggerStay(bm::Collider& other) { props::rubPatch(*this, forReference, rows_, count_, other); }
+void CleaningTool::onCollisionStay(bm::Collider& other) { props::rubPatch(*this, forReference, rows_, count_, other); }
+
+}  // namespace game

@@ -66,9 +66,9 @@ TEST(HouseTalksScenario, CharactersSayTheirOwnLinesOnTheBedWithACupAndInANewDres
   const std::string script = R"(
 1.0   click Canvas/CharacterButton
 2.0   drag 700 700 to 1275 700 over 0.4
-3.2   drag world -14.4 -7.45 to world -13.1 0.5 over 0.6
+3.2   drag world -12.0 -7.45 to world -13.1 0.5 over 0.6
 6.0   sounds
-6.5   drag world -11.4 -7.45 to world -6 -2.3 over 0.6
+6.5   drag world -9.6 -7.45 to world -6 -2.3 over 0.6
 9.0   drag world -4.4 1.8 to world -6.8 -2.05 over 0.6
 11.5  sounds
 12.0  drag world -8.8 0.8 to world -6 -1.6 over 0.6
