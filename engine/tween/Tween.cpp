@@ -506,6 +506,15 @@ Vec3 Tweens::moveEnd(const SceneObject* o) const {
   return local;
 }
 
+bool Tweens::anyMoving(const std::function<bool(const SceneObject&)>& ambient) const {
+  for (auto& t : tweens_) {
+    if (t->state_ != Tween::State::Running || t->paused_ || t->kind_ == Tween::Kind::Call || !t->ownerAlive()) continue;
+    if (t->owned_ && ambient && ambient(*t->object_)) continue;
+    return true;
+  }
+  return false;
+}
+
 void Tweens::advance(float dt) {
   if (dt > 0) {
     ++passDepth_;

@@ -200,6 +200,9 @@ class Tweens : public Service {
   // Where o's moves now running will leave it, in its parent's space (its local position when
   // none runs). The moves' last play counts; a move that a completion starts later does not.
   Vec3 moveEnd(const SceneObject* o) const;
+  // Whether a tween is moving something now that `ambient` (given the tween's object) does
+  // not claim. A delayed call, a paused tween or one still in its delay moves nothing.
+  bool anyMoving(const std::function<bool(const SceneObject&)>& ambient) const;
 
   void onPhase(Phase p) override;
   void onSceneUnloaded() override;
