@@ -10,6 +10,10 @@
 #include <string>
 #include <thread>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -109,31 +113,78 @@ class Desktop {
     SDL_FreeSurface(icon);
   }
 
+#if defined(__EMSCRIPTEN__)
+  // A browser tab's code must return to the page between frames: the page calls one frame
+  // per animation frame. A still picture drops to a slow timer tick (a sleep would be a
+  // busy wait here) until the next event, which brings back the animation frames.
   void loop() {
-    auto last = Clock::now();
-    const double cap = opt_.maxFps > 0 ? 1.0 / opt_.maxFps : 0.0;
-    for (int frames = 0;; ++frames) {
+    SDL_AddEventWatch(&Desktop::wakeOnEvent, this);
+    emscripten_set_main_loop_arg(&Desktop::browserFrame, this, 0, 1);  // never returns
+  }
+
+  static void browserFrame(void* self) {
+    auto* d = static_cast<Desktop*>(self);
+    if (d->step()) {
+      const bool idle = d->idle();
+      if (idle != d->ticking_) {
+        d->ticking_ = idle;
+        if (idle) emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kIdleTickMs);
+        else emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+      }
+      return;
+    }
+    emscripten_cancel_main_loop();
+    SDL_DelEventWatch(&Desktop::wakeOnEvent, d);
+    d->shutdown();
+  }
+
+  static int wakeOnEvent(void* self, SDL_Event*) {
+    auto* d = static_cast<Desktop*>(self);
+    if (d->ticking_) {
+      d->ticking_ = false;
+      emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    }
+    return 0;
+  }
+#else
+  void loop() {
+    while (true) {
       // A still picture: sleep until something happens or the next slow tick (timers in
       // the game still run, a little later).
-      if (renderer().unchangedFrames() >= kIdleAfterFrames && frames - lastEventFrame_ >= kIdleAfterFrames &&
-          !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
-        SDL_WaitEventTimeout(nullptr, kIdleTickMs);
-      const auto start = Clock::now();
-      if (pumpEvents()) lastEventFrame_ = frames;
-      if (quit_ || device().quitRequested()) break;
-      if (opt_.maxFrames > 0 && frames >= opt_.maxFrames) break;
-      const float dt = std::chrono::duration<float>(start - last).count();
-      last = start;
-      Engine::get().frame(frames == 0 ? Time::kFixedStep : dt);
-      const double busy = std::chrono::duration<double>(Clock::now() - start).count();
-      renderer().debugOverlay().recordFrame(dt, static_cast<float>(busy - renderer().lastPresentSeconds()));
-      // Without vsync (or a minimised window, which presents at once, or a frame that
-      // presented nothing) the timer paces.
-      const bool paced = renderer().vsyncActive() && renderer().lastFrameDrawn() &&
-                         !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED);
-      if (!paced && cap > 0 && busy < cap)
-        std::this_thread::sleep_for(std::chrono::duration<double>(cap - busy));
+      if (idle()) SDL_WaitEventTimeout(nullptr, kIdleTickMs);
+      if (!step()) break;
     }
+  }
+#endif
+
+  bool idle() const {
+    return renderer().unchangedFrames() >= kIdleAfterFrames && frames_ - lastEventFrame_ >= kIdleAfterFrames &&
+           !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  // One frame: events, the engine's frame, pacing. false when the loop is over.
+  bool step() {
+    const int frames = frames_++;
+    const auto start = Clock::now();
+    if (frames == 0) last_ = start;
+    if (pumpEvents()) lastEventFrame_ = frames;
+    if (quit_ || device().quitRequested()) return false;
+    if (opt_.maxFrames > 0 && frames >= opt_.maxFrames) return false;
+    const float dt = std::chrono::duration<float>(start - last_).count();
+    last_ = start;
+    Engine::get().frame(frames == 0 ? Time::kFixedStep : dt);
+    const double busy = std::chrono::duration<double>(Clock::now() - start).count();
+    renderer().debugOverlay().recordFrame(dt, static_cast<float>(busy - renderer().lastPresentSeconds()));
+#if !defined(__EMSCRIPTEN__)
+    // Without vsync (or a minimised window, which presents at once, or a frame that
+    // presented nothing) the timer paces.
+    const double cap = opt_.maxFps > 0 ? 1.0 / opt_.maxFps : 0.0;
+    const bool paced = renderer().vsyncActive() && renderer().lastFrameDrawn() &&
+                       !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED);
+    if (!paced && cap > 0 && busy < cap)
+      std::this_thread::sleep_for(std::chrono::duration<double>(cap - busy));
+#endif
+    return true;
   }
 
   // Returns true when there was any event.
@@ -260,7 +311,10 @@ class Desktop {
   Rect viewport_;
   int drawW_ = 0, drawH_ = 0;
   bool quit_ = false;
+  int frames_ = 0;
   int lastEventFrame_ = 0;
+  Clock::time_point last_;
+  bool ticking_ = false;  // the browser calls frames on a slow timer (idle)
   bool mouseDown_ = false;
   bool fingerUsed_[Input::kMaxFinger + 1] = {};
   SDL_FingerID fingerIds_[Input::kMaxFinger + 1] = {};
