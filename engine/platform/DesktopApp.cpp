@@ -12,6 +12,10 @@
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
+
+#include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/RectTransform.h"
 #endif
 
 #include "engine/camera/Camera.h"
@@ -118,13 +122,16 @@ class Desktop {
   // per animation frame. A still picture drops to a slow timer tick (a sleep would be a
   // busy wait here) until the next event, which brings back the animation frames.
   void loop() {
+    current = this;
     SDL_AddEventWatch(&Desktop::wakeOnEvent, this);
+    EM_ASM({ if (Module.bmTrapBack) Module.bmTrapBack(); });
     emscripten_set_main_loop_arg(&Desktop::browserFrame, this, 0, 1);  // never returns
   }
 
   static void browserFrame(void* self) {
     auto* d = static_cast<Desktop*>(self);
     if (d->step()) {
+      if (d->frames_ == 2) EM_ASM({ if (Module.bmOnFirstFrame) Module.bmOnFirstFrame(); });
       const bool idle = d->idle();
       if (idle != d->ticking_) {
         d->ticking_ = idle;
@@ -136,7 +143,22 @@ class Desktop {
     emscripten_cancel_main_loop();
     SDL_DelEventWatch(&Desktop::wakeOnEvent, d);
     d->shutdown();
+    EM_ASM({ if (Module.bmQuit) Module.bmQuit(); });
   }
+
+  // Screen pixels (bottom-left origin, inside the view) to the page's CSS pixels.
+ public:
+  Vec2 toPage(Vec2 p) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const float x = p.x + viewport_.x, y = viewport_.h - p.y + viewport_.y;
+    return {x * static_cast<float>(ww) / static_cast<float>(std::max(1, drawW_)),
+            y * static_cast<float>(wh) / static_cast<float>(std::max(1, drawH_))};
+  }
+
+  static inline Desktop* current = nullptr;
+
+ private:
 
   static int wakeOnEvent(void* self, SDL_Event*) {
     auto* d = static_cast<Desktop*>(self);
@@ -321,6 +343,33 @@ class Desktop {
 };
 
 }  // namespace
+
+#if defined(__EMSCRIPTEN__)
+// The browser's back (a phone's back key) while the game runs: the page keeps it in.
+extern "C" EMSCRIPTEN_KEEPALIVE void bm_web_back() { input().pressBack(); }
+
+// For the page's own tests: the running scene's name, and where on the page (CSS pixels
+// from the top left) an object of the scene's interface is drawn: "x y", or "" when it is
+// not there or not shown. The tests then touch that point like a finger would.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bm_web_scene() {
+  static std::string name;
+  name = scenes().activeSceneName();
+  return name.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bm_web_where(const char* path) {
+  static std::string where;
+  where.clear();
+  const SceneObject* o = world().findPath(path ? path : "");
+  const RectTransform* r = o && o->activeInHierarchy() ? o->getComponent<RectTransform>() : nullptr;
+  if (r && Desktop::current) {
+    const Rect box = r->rect();
+    const Vec2 p = Desktop::current->toPage({box.x + box.w / 2, box.y + box.h / 2});
+    where = std::to_string(p.x) + " " + std::to_string(p.y);
+  }
+  return where.c_str();
+}
+#endif
 
 int runDesktop(const DesktopOptions& options) {
   Desktop d(options);

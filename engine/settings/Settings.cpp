@@ -4,6 +4,9 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <charconv>
@@ -324,6 +327,10 @@ bool Settings::save() {
     if (::fsync(dir) != 0 && errno != EINVAL) logWarning("settings: syncing " + folder_ + " failed: " + std::strerror(errno));
     ::close(dir);
   }
+#if defined(__EMSCRIPTEN__)
+  // In a browser the folder is kept in its storage only when the page writes it back.
+  EM_ASM({ if (Module.bmPersist) Module.bmPersist(); });
+#endif
   return true;
 }
 
