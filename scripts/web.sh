@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 # Bump when the list or the flags of the dependencies below change: a new folder is built.
-DEPS_VERSION=1
+DEPS_VERSION=2
 CACHE=${BM_WEB_CACHE:-$HOME/.cache/boomanor/web-deps}
 PREFIX=$CACHE/v$DEPS_VERSION
 JOBS=${JOBS:-$(nproc)}
@@ -58,6 +58,7 @@ setup_emscripten() {
 build_deps() {
   [ -e "$PREFIX/.complete" ] && return 0
   echo "== web: building SDL and its libraries for the browser (once) into $PREFIX"
+  # A page cannot open libraries itself: everything is linked in (no *_SHARED loading).
   local work=$CACHE/work-v$DEPS_VERSION
   rm -rf "$work" "$PREFIX" && mkdir -p "$work" "$PREFIX"
   export CFLAGS="-O2" CXXFLAGS="-O2"
@@ -90,31 +91,35 @@ build_deps() {
   d=$(src libpng1.6 libpng1.6-); conf_build "$d"; echo "   libpng"
   d=$(src libogg libogg-); conf_build "$d"; echo "   libogg"
   d=$(src libvorbis libvorbis-); conf_build "$d" --disable-docs --disable-examples --disable-oggtest; echo "   libvorbis"
-  d=$(src freetype freetype-); cmake_build "$d" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  d=$(src freetype freetype-); cmake_build "$d" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON; echo "   freetype"
   d=$(src libsdl2 libsdl2-); cmake_build "$d" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF; echo "   SDL2"
   d=$(src libsdl2-image libsdl2-image-); cmake_build "$d" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
-    -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+    -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SHARED=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
     -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF \
     -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
     -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF; echo "   SDL2_image"
   d=$(src libsdl2-mixer libsdl2-mixer-); cmake_build "$d" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
-    -DSDL2MIXER_VORBIS=VORBISFILE -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+    -DSDL2MIXER_VORBIS=VORBISFILE -DSDL2MIXER_VORBIS_VORBISFILE_SHARED=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_CMD=OFF; echo "   SDL2_mixer"
   d=$(src libsdl2-ttf libsdl2-ttf-); cmake_build "$d" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
-    -DSDL2TTF_HARFBUZZ=OFF; echo "   SDL2_ttf"
+    -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_FREETYPE_SHARED=OFF; echo "   SDL2_ttf"
   d=$(src box2d box2d-); cmake_build "$d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF; echo "   box2d"
   d=$(src nlohmann-json3 nlohmann-json3-); cmake_build "$d" -DJSON_BuildTests=OFF; echo "   nlohmann-json"
   rm -rf "$work"
   touch "$PREFIX/.complete"
+  # Folders of earlier versions of this list are of no more use.
+  find "$CACHE" -mindepth 1 -maxdepth 1 -name 'v*' ! -name "v$DEPS_VERSION" -exec rm -rf {} +
 }
 
-# The game itself: build-web/ (the page) or, for CI, build-web-node/ (the node variant).
-build_game() {  # DIR [CMAKE ARGS...]
-  local dir=$1; shift
+# The game itself into DIR: build_game DIR TARGETS [CMAKE ARGS...]
+build_game() {
+  local dir=$1 targets=$2; shift 2
   emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBM_TESTS=OFF -DBM_BENCH=OFF \
-    -DBM_ASSETS=ON -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS" --target boomanor
+    -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" "$@" >/dev/null
+  # shellcheck disable=SC2086
+  cmake --build "$dir" -j "$JOBS" --target $targets >"$dir/build.log" 2>&1 || { tail -40 "$dir/build.log"; exit 1; }
+  if grep -q "warning:" "$dir/build.log"; then grep "warning:" "$dir/build.log" | sort -u | head -20; fi
 }
 
 cmd=${1:-build}
@@ -123,7 +128,7 @@ case "$cmd" in
     install_packages
     setup_emscripten
     build_deps
-    build_game "$BUILD"
+    build_game "$BUILD" boomanor -DBM_ASSETS=ON
     echo "Built $BUILD/boomanor.html; play it with: scripts/web.sh serve"
     ;;
   serve)
@@ -133,37 +138,38 @@ case "$cmd" in
     exec node scripts/web/serve.js "$BUILD" "$port"
     ;;
   check)
-    # CI's guard on the browser build. The node-linked game must agree with the desktop's
-    # (NATIVE, a build folder holding app/boomanor and the generated content): content
-    # check, a short monkey, and every scene's screenshot to the pixel. A miscompile
-    # (the toolchain's tail calls) shows as hundreds of thousands of differing pixels.
+    # CI's guard on the browser build, against the desktop build in NATIVE (default
+    # build-test, whose content it packages too). The game linked for node must agree with
+    # the desktop's: the content check, a short monkey, and every scene's screenshot (no
+    # pixel more than 8 levels of 255 apart: the desktop's SDL blends with SIMD, the
+    # browser's without, which rounds a few colours by 1-3 levels; the toolchain's tail-call
+    # miscompile moved text and lost fills over hundreds of thousands of pixels). Then
+    # headless Chromium plays the page by touch (scripts/web/smoke.js).
     native=${NATIVE:-build-test}
     [ -x "$native/app/boomanor" ] || { echo "web.sh check: no desktop build in $native (NATIVE=DIR)" >&2; exit 1; }
+    gen=$(cd "$native" && pwd)/content
+    ci=${BM_WEB_CI_BUILD:-build-web-ci}
     install_packages
     setup_emscripten
     build_deps
-    echo "== web: the game linked for node"
-    build_game build-web-node -DBM_WEB_NODE=ON -DBM_ASSETS=OFF
-    out=$ROOT/build-web-node/check && rm -rf "$out" && mkdir -p "$out"
-    gen=$(cd "$native" && pwd)/content
-    run_node() { (cd "$out" && node --no-experimental-fetch "$ROOT/build-web-node/app/boomanor.js" \
+    echo "== web: the game for node and for the page"
+    build_game "$ci" "boomanor boomanor_node" -DBM_ASSETS=OFF -DBM_PREBUILT_CONTENT_DIR="$gen"
+    out=$ROOT/$ci/check && rm -rf "$out" && mkdir -p "$out"
+    run_node() { (cd "$out" && node --no-experimental-fetch "$ROOT/$ci/app/boomanor_node.js" \
                    --content "$ROOT/content" --generated "$gen" "$@"); }
     run_node --check "$ROOT/content" | tail -1
     run_node --headless --monkey "${WEB_MONKEY:-3000}" --all-scenes --seed 20270104 | tail -1
     failed=0
     for scene in $(node -e 'console.log(require(process.argv[1]).scenes.join(" "))' "$ROOT/content/scenes/catalogue.json"); do
       "$native/app/boomanor" --content "$ROOT/content" --generated "$gen" --headless --scene "$scene" --frames 40 \
-        --seed 7 --screenshot "$out/$scene-native.png" >/dev/null
+        --seed 7 --screenshot "$out/$scene-desktop.png" >/dev/null
       run_node --headless --scene "$scene" --frames 40 --seed 7 --screenshot "$out/$scene-web.png" >/dev/null
       printf '   %-14s ' "$scene"
-      node scripts/web/pngdiff.js "$out/$scene-native.png" "$out/$scene-web.png" "${WEB_MAX_PIXELS:-0}" || failed=1
+      node scripts/web/pngdiff.js "$out/$scene-desktop.png" "$out/$scene-web.png" "${WEB_MAX_PIXELS:-0}" "${WEB_LEVELS:-8}" || failed=1
     done
     [ $failed -eq 0 ] || { echo "web: the browser build draws differently from the desktop's (pictures in $out)"; exit 1; }
-    if [ -e "$BUILD/boomanor.html" ] || [ "${WEB_PAGE:-1}" = 1 ]; then
-      echo "== web: the page in headless Chromium"
-      build_game "$BUILD"
-      node scripts/web/smoke.js "$BUILD"
-    fi
+    echo "== web: the page in headless Chromium"
+    node scripts/web/smoke.js "$ci"
     ;;
   *)
     echo "usage: scripts/web.sh [build | serve [PORT] | check]" >&2

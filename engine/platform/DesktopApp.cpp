@@ -16,6 +16,8 @@
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/RectTransform.h"
+
+extern "C" void bm_web_keep_sdl_helpers();  // packaging/web/library.js
 #endif
 
 #include "engine/camera/Camera.h"
@@ -122,6 +124,7 @@ class Desktop {
   // per animation frame. A still picture drops to a slow timer tick (a sleep would be a
   // busy wait here) until the next event, which brings back the animation frames.
   void loop() {
+    bm_web_keep_sdl_helpers();
     current = this;
     SDL_AddEventWatch(&Desktop::wakeOnEvent, this);
     EM_ASM({ if (Module.bmTrapBack) Module.bmTrapBack(); });

@@ -1,5 +1,6 @@
-// Compares two PNG pictures pixel by pixel: node pngdiff.js A.png B.png [MAX_DIFFERING]
-// Prints the number of differing pixels; exits 1 when more than MAX_DIFFERING (default 0)
+// Compares two PNG pictures pixel by pixel: node pngdiff.js A.png B.png [MAX_DIFFERING [LEVELS]]
+// A pixel differs when one of its colours is more than LEVELS (default 0) apart. Prints how
+// many differ and the largest step; exits 1 when more than MAX_DIFFERING (default 0) pixels
 // differ or the sizes differ. Reads 8-bit RGB and RGBA, not interlaced (what the game writes).
 "use strict";
 const fs = require("fs");
@@ -45,17 +46,19 @@ function decode(file) {
   return { width, height, channels, pixels: out };
 }
 
-const [fa, fb, maxText] = process.argv.slice(2);
+const [fa, fb, maxText, levelsText] = process.argv.slice(2);
+const levels = Number(levelsText || 0);
 const a = decode(fa), b = decode(fb);
 if (a.width !== b.width || a.height !== b.height) {
   console.log(`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`);
   process.exit(1);
 }
-let differing = 0;
+let differing = 0, largest = 0;
 for (let i = 0; i < a.width * a.height; ++i) {
-  for (let k = 0; k < 3; ++k) {
-    if (a.pixels[i * a.channels + k] !== b.pixels[i * b.channels + k]) { ++differing; break; }
-  }
+  let step = 0;
+  for (let k = 0; k < 3; ++k) step = Math.max(step, Math.abs(a.pixels[i * a.channels + k] - b.pixels[i * b.channels + k]));
+  largest = Math.max(largest, step);
+  if (step > levels) ++differing;
 }
-console.log(`${differing} of ${a.width * a.height} pixels differ`);
+console.log(`${differing} of ${a.width * a.height} pixels differ by more than ${levels} (largest step ${largest})`);
 process.exit(differing > Number(maxText || 0) ? 1 : 0);
