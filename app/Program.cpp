@@ -220,6 +220,7 @@ int runProgram(int argc, char** argv) {
     return false;
   };
   const int code = runDesktop(d);
+  if (code == kDesktopRunsInBrowser) return 0;  // the game goes on in the page
   Engine::reset();
   return code;
 }

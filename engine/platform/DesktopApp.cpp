@@ -99,8 +99,12 @@ class Desktop {
       return 2;
     }
     loop();
+#if defined(__EMSCRIPTEN__)
+    return kDesktopRunsInBrowser;  // the page calls the frames from now on
+#else
     shutdown();
     return 0;
+#endif
   }
 
  private:
@@ -128,7 +132,9 @@ class Desktop {
     current = this;
     SDL_AddEventWatch(&Desktop::wakeOnEvent, this);
     EM_ASM({ if (Module.bmTrapBack) Module.bmTrapBack(); });
-    emscripten_set_main_loop_arg(&Desktop::browserFrame, this, 0, 1);  // never returns
+    // Returns at once. Not the "infinite loop" form: it throws through the callers, and with
+    // WebAssembly exceptions that runs their destructors under a loop still running.
+    emscripten_set_main_loop_arg(&Desktop::browserFrame, this, 0, 0);
   }
 
   static void browserFrame(void* self) {
@@ -375,8 +381,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bm_web_where(const char* path) {
 #endif
 
 int runDesktop(const DesktopOptions& options) {
+#if defined(__EMSCRIPTEN__)
+  // In a browser the window outlives this call: it lasts as long as the page.
+  auto* d = new Desktop(options);
+  const int code = d->run();
+  if (code != kDesktopRunsInBrowser) delete d;
+  return code;
+#else
   Desktop d(options);
   return d.run();
+#endif
 }
 
 }  // namespace bm
