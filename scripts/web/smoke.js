@@ -5,7 +5,8 @@
 //   2. sound held before any touch runs after the first tap (touch events only),
 //   3. taps on the title where its buttons are drawn lead the game on to the next scene,
 //   4. after a reload the settings the first visit saved are still there (IndexedDB),
-//   5. the back key on the title keeps the page.
+//   5. the back key keeps the page,
+//   6. ?scene= and ?mute=1 work as --scene and --mute.
 "use strict";
 const { spawn, execFileSync } = require("child_process");
 const fs = require("fs");
@@ -137,6 +138,11 @@ async function main() {
   await page("Page.navigate", { url });
   await until("the first frame", "window.bmFirstFrameAt", 120);
   console.log(`   first frame after ${((Date.now() - started) / 1000).toFixed(1)} s (local server)`);
+  if (process.env.WEB_SMOKE_SHOT) {  // a picture of the page as the phone shows it
+    await sleep(1500);
+    const { data } = await page("Page.captureScreenshot", { format: "png" });
+    fs.writeFileSync(process.env.WEB_SMOKE_SHOT, Buffer.from(data, "base64"));
+  }
   if ((await scene()) !== "Title") fail(`the page starts in "${await scene()}", not the title`);
   const before = await evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
   if (before === "none") fail("the game opened no sound");
@@ -174,6 +180,14 @@ async function main() {
   if ((await evaluate("location.href")) !== href || !(await evaluate("typeof Module === 'object' && !!Module._bm_web_scene")))
     fail("the back key left the page");
   console.log("   the back key stays in the game");
+
+  // The address's options, as the command line's: a room straight away, and no sound.
+  await page("Page.navigate", { url: url + "?scene=HallScene&seed=5&mute=1" });
+  await sleep(300);
+  await until("the first frame of ?scene=HallScene", "window.bmFirstFrameAt", 120);
+  if ((await scene()) !== "HallScene") fail(`?scene=HallScene starts in "${await scene()}"`);
+  if (await evaluate("!!(Module.SDL2 && Module.SDL2.audioContext)")) fail("?mute=1 still opened the sound");
+  console.log("   ?scene=HallScene&mute=1 starts in the hall without sound");
   done = true;
   cleanup();
   console.log("web smoke: ok");
