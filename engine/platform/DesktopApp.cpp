@@ -155,8 +155,8 @@ class Desktop {
     EM_ASM({ if (Module.bmQuit) Module.bmQuit(); });
   }
 
-  // Screen pixels (bottom-left origin, inside the view) to the page's CSS pixels.
  public:
+  // Screen pixels (bottom-left origin, inside the view) to the page's CSS pixels.
   Vec2 toPage(Vec2 p) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -165,10 +165,9 @@ class Desktop {
             y * static_cast<float>(wh) / static_cast<float>(std::max(1, drawH_))};
   }
 
-  static inline Desktop* current = nullptr;
+  static inline Desktop* current = nullptr;  // the page's one window
 
  private:
-
   static int wakeOnEvent(void* self, SDL_Event*) {
     auto* d = static_cast<Desktop*>(self);
     if (d->ticking_) {
