@@ -6,7 +6,8 @@
 //   3. taps on the title where its buttons are drawn lead the game on to the next scene,
 //   4. after a reload the settings the first visit saved are still there (IndexedDB),
 //   5. the back key keeps the page,
-//   6. ?scene= and ?mute=1 work as --scene and --mute.
+//   6. ?scene= and ?mute=1 work as --scene and --mute,
+//   7. with the server gone, the page starts again (the service worker's copy).
 "use strict";
 const { spawn, execFileSync } = require("child_process");
 const fs = require("fs");
@@ -188,6 +189,19 @@ async function main() {
   if ((await scene()) !== "HallScene") fail(`?scene=HallScene starts in "${await scene()}"`);
   if (await evaluate("!!(Module.SDL2 && Module.SDL2.audioContext)")) fail("?mute=1 still opened the sound");
   console.log("   ?scene=HallScene&mute=1 starts in the hall without sound");
+  // Offline after one visit: the server gone, the game still starts (its service worker).
+  await page("Page.navigate", { url });
+  await sleep(300);
+  await until("the first frame", "window.bmFirstFrameAt", 120);
+  await until("the game kept for offline play", "window.bmKeptOffline", 30);
+  server.kill();
+  await new Promise((r) => server.once("exit", r));
+  server = null;
+  await page("Page.reload", {});
+  await sleep(300);
+  await until("the first frame offline", "window.bmFirstFrameAt", 60);
+  if ((await scene()) !== "Title") fail(`offline the page starts in "${await scene()}"`);
+  console.log("   offline (no server) the game still starts");
   done = true;
   cleanup();
   console.log("web smoke: ok");
