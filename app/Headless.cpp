@@ -341,6 +341,7 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out) {
         it = drags.erase(it);
       }
     }
+    if (o.beforeFrame) o.beforeFrame(frame);
     const auto t0 = std::chrono::steady_clock::now();
     Engine::get().frame(Time::kFixedStep);
     const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -2,6 +2,7 @@
 // driven by a script of timed input and probes that print JSON lines.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -22,6 +23,8 @@ struct HeadlessOptions {
   std::string replayPath;     // feed a recorded session, checking the room's invariants
   InvariantLimits limits;     // for a replay
   uint64_t seed = 0;          // printed if the run dies
+  // Runs before every frame, with its number (live reload looks for changed files here).
+  std::function<void(long frame)> beforeFrame;
 };
 
 // Runs the options against the already set-up engine. Probe lines go to `out`, errors to

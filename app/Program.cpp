@@ -1,7 +1,10 @@
 // Parses the command line and starts the desktop game, the headless runner or the checker.
 #include "app/Program.h"
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <csignal>
@@ -12,14 +15,18 @@
 #include <vector>
 
 #include "app/DataFolders.h"
+#include "app/DebugViews.h"
 #include "app/GameFlags.h"
 #include "app/Headless.h"
+#include "app/LiveReload.h"
 #include "app/Monkey.h"
+#include "app/ReachCheck.h"
 #include "app/Setup.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/DesktopApp.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/Renderer.h"
@@ -31,7 +38,7 @@ namespace {
 
 const char* kUsage =
     "usage:\n"
-    "  boomanor [--fullscreen | --window] [--mute] [--scene NAME] [--data DIR] [--seed S]\n"
+    "  boomanor [--fullscreen | --window] [--mute] [--scene NAME] [--data DIR] [--seed S] [--watch]\n"
     "                                                           play (in a window by default)\n"
     "  boomanor --headless --scene NAME --frames N [--seed S] [--script FILE]\n"
     "           [--screenshot FILE.png [--at-frame N]] [--record FILE]\n"
@@ -43,6 +50,8 @@ const char* kUsage =
     "common: --content DIR --generated DIR --data DIR --log debug|info|warning|error\n"
     "        --verbose (the game's diagnostic lines too: the same as --log debug)\n"
     "        --safe-area X,Y,W,H   the screen's safe area in pixels, as on a phone with a notch\n"
+    "        --watch   live reload: a changed scene, template, clip, SVG or sound recipe shows at once\n"
+    "                  (a headless run then keeps real time and prints each line as it goes)\n"
     "        --ads none|demo (none: every advert request fails; demo: our own sample adverts)\n"
     "--fullscreen fills the screen, --window (the default) does not; --mute plays no sound this\n"
     "run and leaves the sound setting alone. Settings live in $XDG_CONFIG_HOME/boomanor\n"
@@ -50,7 +59,7 @@ const char* kUsage =
 
 struct Args {
   bool headless = false, check = false, help = false, allScenes = false;
-  bool version = false, fullscreen = false, mute = false;
+  bool version = false, fullscreen = false, mute = false, watch = false;
   long long monkey = -1;
   std::string failureDir = ".";
   // What a child would notice; sanitizer builds are several times slower and say so.
@@ -93,6 +102,7 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
     else if (k == "--window") a.fullscreen = false;  // the last of the two wins
     else if (k == "--mute") a.mute = true;
     else if (k == "--headless") a.headless = true;
+    else if (k == "--watch") a.watch = true;
     else if (k == "--verbose") Log::setLevel(LogLevel::Debug);
     else if (k == "--check") {
       a.check = true;
@@ -125,6 +135,8 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
       else return err = "--log takes debug, info, warning or error", false;
     } else return err = "unknown option " + k, false;
   }
+  if (a.watch && (a.check || a.monkey > 0 || !a.h.replayPath.empty()))
+    return err = "--watch goes with the game in a window or a headless --scene run", false;
   if (a.monkey > 0) {
     if (!a.headless) return err = "--monkey goes with --headless", false;
     if (a.scene.empty() == !a.allScenes) return err = "--monkey needs --scene NAME or --all-scenes", false;
@@ -142,8 +154,15 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
   return true;
 }
 
-// A run that was killed never removed its throw-away data folder: take away those whose
-// program is gone, so killed runs do not pile up in the temporary folder.
+// --watch: live reload of the content the engine was set up with. nullptr (and one line
+// saying why) when the files cannot be watched.
+std::unique_ptr<LiveReload> startLiveReload() {
+  auto r = std::make_unique<LiveReload>(assets().sourceRoot(), assets().generatedRoot(), findRebuildTools());
+  std::string err;
+  if (r->start(err)) return r;
+  std::fprintf(stderr, "boomanor: %s\n", err.c_str());
+  return nullptr;
+}
 }  // namespace
 
 int runProgram(int argc, char** argv) {
@@ -167,7 +186,10 @@ int runProgram(int argc, char** argv) {
     a.setup.headless = true;
     if (!a.checkDir.empty()) a.setup.contentDir = a.checkDir;
     setupEngine(a.setup);
-    const int errors = checkContent(a.setup.contentDir.empty() ? defaultContentDir() : a.setup.contentDir, std::cout);
+    int errors = checkContent(a.setup.contentDir.empty() ? defaultContentDir() : a.setup.contentDir, std::cout);
+    Engine::reset();
+    // Only content that loads can be played for the reach check.
+    if (errors == 0) errors += checkReachOfScenes(a.setup, std::cout);
     std::cout << (errors == 0 ? "content OK\n" : std::to_string(errors) + " error(s)\n");
     Engine::reset();
     return errors == 0 ? 0 : 1;
@@ -201,10 +223,22 @@ int runProgram(int argc, char** argv) {
     a.h.limits.maxFrameSeconds = static_cast<double>(a.maxFrameMs) / 1000.0;
     a.h.limits.maxLoadSeconds = static_cast<double>(a.maxLoadMs) / 1000.0;
     a.h.seed = a.setup.seed >= 0 ? static_cast<uint64_t>(a.setup.seed) : 0;
+    std::unique_ptr<LiveReload> reload;
+    if (a.watch) {
+      if (!(reload = startLiveReload())) return 2;
+      // Someone is editing while it runs: real time, and every line out as it is made.
+      std::cout << std::unitbuf;
+      auto next = std::chrono::steady_clock::now();
+      a.h.beforeFrame = [&reload, next](long) mutable {
+        next += std::chrono::microseconds(static_cast<long long>(Time::kFixedStep * 1e6));
+        std::this_thread::sleep_until(next);
+        reload->poll();
+      };
+    }
     return runHeadless(a.h, std::cout);
   }
   setupEngine(a.setup);
-  renderer().debugOverlay().setFlagsProvider([] { return gameFlags().dump(1); });
+  addGameDebugViews();
   DesktopOptions d;
   d.fullscreen = a.fullscreen;
   d.appId = "org.boomanor.BooManor";
@@ -219,6 +253,18 @@ int runProgram(int argc, char** argv) {
     std::fprintf(stderr, "boomanor: cannot load scene \"%s\":\n%s\n", first.c_str(), errors.c_str());
     return false;
   };
+  std::unique_ptr<LiveReload> reload;
+#if defined(__EMSCRIPTEN__)
+  // A page's frames run after this function has returned: nothing here may be watched.
+  if (a.watch) {
+    std::fputs("boomanor: --watch needs the desktop build\n", stderr);
+    return 2;
+  }
+#endif
+  if (a.watch) {
+    if (!(reload = startLiveReload())) return 2;
+    d.beforeFrame = [&reload] { reload->poll(); };
+  }
   const int code = runDesktop(d);
   if (code == kDesktopRunsInBrowser) return 0;  // the game goes on in the page
   Engine::reset();

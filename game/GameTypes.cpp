@@ -25,6 +25,7 @@
 #include "game/activities/ForBublleMachine.h"
 #include "game/activities/ForPaperCollision.h"
 #include "game/activities/HingeMachinesObjects.h"
+#include "game/activities/HintHand.h"
 #include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/props/BatsWindow.h"
@@ -55,12 +56,14 @@
 #include "game/characters/LineDraw.h"
 #include "game/characters/ThreadHandler.h"
 #include "game/characters/CharacterBarController.h"
+#include "game/characters/CharacterChatter.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/ClothAttacherObjects.h"
 #include "game/characters/HandHeldItems.h"
 #include "game/characters/ItemEventCalls.h"
 #include "game/core/BgSoundController.h"
 #include "game/core/MainScript.h"
+#include "game/core/Praise.h"
 #include "game/core/SoundManager.h"
 #include "game/flow/BackButtonScript.h"
 #include "game/flow/LoadNextScene.h"
@@ -68,6 +71,7 @@
 #include "game/flow/LoadingSceneTavrel.h"
 #include "game/flow/MainMenu.h"
 #include "game/flow/ParentalGate.h"
+#include "game/flow/GrownUpsCorner.h"
 #include "game/flow/RatePrompt.h"
 #include "game/flow/RoomButtons.h"
 #include "game/flow/SafeArea.h"
@@ -125,6 +129,7 @@ void registerGameTypes() {
   r.add<SettingPopup>("SettingPopup");
   r.add<RatePrompt>("RatePrompt");
   r.add<ParentalGate>("ParentalGate");
+  r.add<GrownUpsCorner>("GrownUpsCorner");
   // Containers, doors, switches, dispensers and instrument holders.
   r.add<LockerObject>("LockerObject");
   r.add<CurtainHandler>("CurtainHandler");
@@ -167,6 +172,7 @@ void registerGameTypes() {
   r.add<ThreadHandler>("ThreadHandler");
   // Characters and their clothes.
   r.add<CharacterManager>("CharacterManager");
+  r.add<CharacterChatter>("CharacterChatter");
   r.add<CharacterBarController>("CharacterBarController");
   r.add<ClothAttacherObjects>("ClothAttacherObjects");
   r.add<HandlingTwoItems>("HandlingTwoItems");
@@ -198,6 +204,8 @@ void registerGameTypes() {
   r.add<ForBublleMachine>("ForBublleMachine");
   r.add<ForPaperCollision>("ForPaperCollision");
   r.add<HingeMachinesObjects>("HingeMachinesObjects");
+  r.add<HintHand>("HintHand");
+  r.add<Praise>("Praise");
 }
 
 }  // namespace game

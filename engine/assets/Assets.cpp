@@ -80,6 +80,27 @@ std::shared_ptr<const void> Assets::load(std::string_view kind, const std::strin
 
 void Assets::clearCache() { cache_.clear(); }
 
+void Assets::forget(std::string_view kind, const std::string& name) {
+  std::string key(kind);
+  cache_.erase(key.append(1, '\n').append(name));
+}
+
+void Assets::forgetFailures(std::string_view kind) {
+  const std::string prefix = std::string(kind) + '\n';
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (!it->second.asset && it->first.rfind(prefix, 0) == 0) it = cache_.erase(it);
+    else ++it;
+  }
+}
+
+std::vector<std::string> Assets::loadedNames(std::string_view kind) const {
+  std::vector<std::string> out;
+  const std::string prefix = std::string(kind) + '\n';
+  for (const auto& [key, e] : cache_)
+    if (e.asset && key.rfind(prefix, 0) == 0) out.push_back(key.substr(prefix.size()));
+  return out;
+}
+
 void Assets::logFailure(const std::string& error) { logError(error); }
 
 // Through the platform's file layer (SDL's RWops), so packed files read the same way.

@@ -66,6 +66,34 @@ class Assets : public Service {
   void clearCache();
   size_t cachedCount() const { return cache_.size(); }
 
+  // ---- live reload: content changed on disk while the game runs ----
+  // Drops one cached asset (loaded or failed): the next load reads its file again.
+  void forget(std::string_view kind, const std::string& name);
+  // Drops the failures of a kind cached so far: their files may be there now.
+  void forgetFailures(std::string_view kind);
+  // Names of the loaded assets of a kind, in no fixed order.
+  std::vector<std::string> loadedNames(std::string_view kind) const;
+  // Reads a loaded asset's file again and puts the new contents into the object everyone
+  // already holds, so whoever uses it sees the change without asking again. When the file
+  // fails to load, the old contents stay and false says why. An asset not loaded yet is
+  // only forgotten (true): its first use reads the file.
+  template <class T>
+  bool refresh(const std::string& name, std::string& error) {
+    const std::string key = std::string(AssetTraits<T>::kind) + '\n' + name;
+    auto it = cache_.find(key);
+    if (it == cache_.end() || !it->second.asset) {
+      forget(AssetTraits<T>::kind, name);
+      return true;
+    }
+    auto k = kinds_.find(AssetTraits<T>::kind);
+    if (k == kinds_.end()) return error = "no loader for assets of kind \"" + std::string(AssetTraits<T>::kind) + "\"", false;
+    auto fresh = std::static_pointer_cast<const T>(k->second(name, error));
+    if (!fresh) return false;
+    // Every cached asset was made by its loader as a new, non-const object.
+    *const_cast<T*>(static_cast<const T*>(it->second.asset.get())) = *fresh;
+    return true;
+  }
+
  private:
   struct Entry {
     std::shared_ptr<const void> asset;

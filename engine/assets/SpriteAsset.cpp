@@ -110,7 +110,8 @@ std::shared_ptr<const void> loadManifest(const std::string&, std::string& error)
   for (auto it = sprites->begin(); it != sprites->end(); ++it) {
     SpriteAsset s;
     const std::string bad = readEntry(it.key(), it.value(), artDir, s);
-    if (bad.empty()) m->sprites[it.key()] = std::make_shared<const SpriteAsset>(std::move(s));
+    // Not const: a live reload refreshes a sprite in place.
+    if (bad.empty()) m->sprites[it.key()] = std::make_shared<SpriteAsset>(std::move(s));
     else m->broken[it.key()] = f.where("/sprites" + pointerKey(it.key())) + ": sprite \"" + it.key() + "\": " + bad;
   }
   return m;

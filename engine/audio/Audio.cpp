@@ -16,6 +16,10 @@ Audio::~Audio() {
   for (auto& v : voices_) backend_->stop(v.handle);
 }
 
+void Audio::forgetClipFile(const std::string& file) {
+  if (backend_) backend_->forgetFile(file);
+}
+
 bool Audio::openDevice() {
   if (!backend_->silent()) return true;
   std::string why;

@@ -35,6 +35,8 @@ class AudioBackend {
   virtual void setVolume(uint64_t handle, float volume) = 0;
   virtual bool isPlaying(uint64_t handle) const = 0;
   virtual void advance(float realSeconds) = 0;
+  // The file changed on disk: what was read of it is dropped (voices playing it stop).
+  virtual void forgetFile(const std::string&) {}
 };
 
 class Audio : public Service {
@@ -59,6 +61,9 @@ class Audio : public Service {
 
   // Scales every voice (the game's sound on/off setting); 0..1.
   void setMasterVolume(float v);
+
+  // A clip's file changed on disk (live reload): the next voice reads it again.
+  void forgetClipFile(const std::string& file);
   float masterVolume() const { return master_; }
 
   // ---- used by AudioSource ----

@@ -107,6 +107,15 @@ class MixerBackend : public AudioBackend {
     return -1;
   }
 
+  void forgetFile(const std::string& file) override {
+    auto it = chunks_.find(file);
+    if (it == chunks_.end()) return;
+    // SDL_mixer halts the channels playing a chunk before freeing it; the service then
+    // sees those voices end.
+    if (it->second) Mix_FreeChunk(it->second);
+    chunks_.erase(it);
+  }
+
   Mix_Chunk* chunkFor(const AudioClip& clip) {
     auto it = chunks_.find(clip.file);
     if (it != chunks_.end()) return it->second;

@@ -202,6 +202,7 @@ class Desktop {
     if (opt_.maxFrames > 0 && frames >= opt_.maxFrames) return false;
     const float dt = std::chrono::duration<float>(start - last_).count();
     last_ = start;
+    if (opt_.beforeFrame) opt_.beforeFrame();
     Engine::get().frame(frames == 0 ? Time::kFixedStep : dt);
     const double busy = std::chrono::duration<double>(Clock::now() - start).count();
     renderer().debugOverlay().recordFrame(dt, static_cast<float>(busy - renderer().lastPresentSeconds()));
@@ -247,6 +248,7 @@ class Desktop {
             case SDLK_F11: toggleFullscreen(); break;
             case SDLK_F1: renderer().debugOverlay().toggleColliders(); break;
             case SDLK_F2: renderer().debugOverlay().toggleStats(); break;
+            case SDLK_F3: renderer().debugOverlay().toggleGrid(); break;
             default: break;
           }
           break;

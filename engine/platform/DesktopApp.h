@@ -1,7 +1,7 @@
 // The desktop front end: an SDL window drawn by the Renderer, mouse, touch and keys fed to
 // Input, the window size fed to Screen, and the frame loop pacing Engine::frame.
 //
-// Keys: Escape = the back key; F11 toggles fullscreen; F1 / F2 the debug overlay.
+// Keys: Escape = the back key; F11 toggles fullscreen; F1 / F2 / F3 the debug overlay.
 //
 // Idle: a frame whose picture is the same as the one on screen is not drawn (see
 // Renderer), and after a short run of such frames the loop sleeps until an event arrives
@@ -30,6 +30,8 @@ struct DesktopOptions {
   // first scene): nothing of it happens when there is no display. false closes the window
   // and runDesktop returns 2.
   std::function<bool()> onWindowOpen;
+  // Runs before every frame (live reload looks for changed files here).
+  std::function<void()> beforeFrame;
 };
 
 // Runs until the window is closed or Device::quit() is called. Returns 0, 1 when no window

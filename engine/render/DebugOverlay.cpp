@@ -1,7 +1,9 @@
-// Drawing the developer's overlay: collider outlines, what is under the pointer, the
-// game's flags, frame rate.
+// Drawing the developer's overlay: collider outlines, buttons' areas, what is under the
+// pointer, the game's flags, frame rate, the world grid and the live-reload notice.
 #include "engine/render/DebugOverlay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/camera/Camera.h"
@@ -9,6 +11,8 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 
 namespace bm {
 
@@ -50,55 +54,117 @@ void outline(RenderContext& rc, const std::vector<Vec3>& world, Color c) {
 }
 }  // namespace
 
+int DebugOverlay::addLayer(DebugView view, Layer draw) {
+  layers_.push_back({nextLayer_, view, std::move(draw)});
+  return nextLayer_++;
+}
+
+void DebugOverlay::removeLayer(int id) {
+  layers_.erase(std::remove_if(layers_.begin(), layers_.end(), [id](const LayerEntry& l) { return l.id == id; }),
+                layers_.end());
+}
+
+void DebugOverlay::drawLayers(RenderContext& rc, DebugView view) {
+  for (const LayerEntry& l : layers_)
+    if (l.view == view && l.draw) l.draw(rc);
+}
+
 void DebugOverlay::draw(RenderContext& rc) {
-  if (!colliders_ && !stats_) return;
+  if (!layout_ && !stats_ && !grid_ && notice_.empty()) return;
   const float px = std::max(14.0f, static_cast<float>(rc.height()) / 40.0f);
+  if (grid_) drawGrid(rc, px);
+  if (layout_) drawLayout(rc, px);
+  if (stats_) drawStats(rc, px);
+  if (!notice_.empty()) drawNotice(rc, px);
+}
+
+void DebugOverlay::drawLayout(RenderContext& rc, float px) {
   const float W = static_cast<float>(rc.width()), H = static_cast<float>(rc.height());
-
-  if (colliders_) {
-    for (Collider* c : world().findObjectsOfType<Collider>()) {
-      if (!c->isActiveAndEnabled()) continue;
-      const Color col = c->isTrigger ? Color{1, 0.85f, 0.1f, 0.9f} : Color{0.2f, 1, 0.3f, 0.9f};
-      const Mat4& m = c->object()->localToWorld();
-      std::vector<Vec3> pts;
-      if (auto* box = dynamic_cast<BoxCollider2D*>(c)) {
-        const Vec2 h = box->size * 0.5f, o = box->offset;
-        for (Vec2 p : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
-          pts.push_back(m.transformPoint(Vec3{o.x + p.x, o.y + p.y, 0}));
-      } else if (auto* poly = dynamic_cast<PolygonCollider2D*>(c)) {
-        for (Vec2 p : poly->points) pts.push_back(m.transformPoint(Vec3{poly->offset.x + p.x, poly->offset.y + p.y, 0}));
-      } else if (dynamic_cast<CircleCollider2D*>(c)) {
-        const Bounds b = c->bounds();
-        const float r = b.extents.x;
-        for (int i = 0; i < 32; ++i) {
-          const float a = static_cast<float>(i) / 32.0f * 2 * kPi;
-          pts.push_back(b.center + Vec3{r * std::cos(a), r * std::sin(a), 0});
-        }
-      } else {
-        const Bounds b = c->bounds();
-        const Vec3 lo = b.min(), hi = b.max();
-        pts = {lo, {hi.x, lo.y, 0}, hi, {lo.x, hi.y, 0}};
+  for (Collider* c : world().findObjectsOfType<Collider>()) {
+    if (!c->isActiveAndEnabled()) continue;
+    const Color col = c->isTrigger ? Color{1, 0.85f, 0.1f, 0.9f} : Color{0.2f, 1, 0.3f, 0.9f};
+    const Mat4& m = c->object()->localToWorld();
+    std::vector<Vec3> pts;
+    if (auto* box = dynamic_cast<BoxCollider2D*>(c)) {
+      const Vec2 h = box->size * 0.5f, o = box->offset;
+      for (Vec2 p : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
+        pts.push_back(m.transformPoint(Vec3{o.x + p.x, o.y + p.y, 0}));
+    } else if (auto* poly = dynamic_cast<PolygonCollider2D*>(c)) {
+      for (Vec2 p : poly->points) pts.push_back(m.transformPoint(Vec3{poly->offset.x + p.x, poly->offset.y + p.y, 0}));
+    } else if (dynamic_cast<CircleCollider2D*>(c)) {
+      const Bounds b = c->bounds();
+      const float r = b.extents.x;
+      for (int i = 0; i < 32; ++i) {
+        const float a = static_cast<float>(i) / 32.0f * 2 * kPi;
+        pts.push_back(b.center + Vec3{r * std::cos(a), r * std::sin(a), 0});
       }
-      if (pts.size() >= 2) outline(rc, pts, col);
+    } else {
+      const Bounds b = c->bounds();
+      const Vec3 lo = b.min(), hi = b.max();
+      pts = {lo, {hi.x, lo.y, 0}, hi, {lo.x, hi.y, 0}};
     }
-    std::string text = "F1 debug\n";
-    const Vec2 p = input().pointerPosition();
-    text += describeAt(p.x, p.y);
-    if (flags_) text += flags_();
-    const Vec2 size = rc.measureText(text, px, W * 0.5f);
-    // Top-left, clear of the frame rate at the top-right.
-    rc.fillRect(Rect{4, H - size.y - 12, size.x + 12, size.y + 8}, Color{0, 0, 0, 0.55f});
-    rc.drawText(text, Rect{10, H - size.y - 8, W * 0.5f, size.y}, px, Color{1, 1, 1, 1}, TextAnchor::UpperLeft, true);
+    if (pts.size() >= 2) outline(rc, pts, col);
   }
+  // What a finger can press on the UI: every button that would take a press now, dimmer
+  // when it is switched off.
+  for (Button* b : world().findObjectsOfType<Button>()) {
+    auto* rt = b->object()->getComponent<RectTransform>();
+    if (!rt || !b->isActiveAndEnabled()) continue;
+    rc.drawRectOutline(rt->rect(), b->interactable ? Color{1, 0.3f, 0.9f, 0.95f} : Color{0.6f, 0.3f, 0.6f, 0.6f}, 2);
+  }
+  drawLayers(rc, DebugView::Layout);
+  std::string text = "F1 debug\n";
+  const Vec2 p = input().pointerPosition();
+  text += describeAt(p.x, p.y);
+  if (flags_) text += flags_();
+  const Vec2 size = rc.measureText(text, px, W * 0.5f);
+  // Top-left, clear of the frame rate at the top-right.
+  rc.fillRect(Rect{4, H - size.y - 12, size.x + 12, size.y + 8}, Color{0, 0, 0, 0.55f});
+  rc.drawText(text, Rect{10, H - size.y - 8, W * 0.5f, size.y}, px, Color{1, 1, 1, 1}, TextAnchor::UpperLeft, true);
+}
 
-  if (stats_) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f fps  %.1f ms", static_cast<double>(fps_), static_cast<double>(workMs_));
-    const Vec2 size = rc.measureText(buf, px);
-    rc.fillRect(Rect{W - size.x - 16, H - size.y - 12, size.x + 12, size.y + 8}, Color{0, 0, 0, 0.55f});
-    rc.drawText(buf, Rect{W - size.x - 10, H - size.y - 8, size.x + 2, size.y}, px, Color{1, 1, 0.6f, 1},
-                TextAnchor::UpperLeft, false);
+void DebugOverlay::drawGrid(RenderContext& rc, float px) {
+  Camera* cam = Camera::main();
+  if (cam) {
+    const float W = static_cast<float>(rc.width()), H = static_cast<float>(rc.height());
+    const Vec3 lo = cam->screenToWorld(Vec3{0, 0, 0}), hi = cam->screenToWorld(Vec3{W, H, 0});
+    // A line a world unit; every fifth brighter and numbered, the axes brighter still.
+    auto shade = [](int v) {
+      return v == 0 ? Color{1, 1, 1, 0.8f} : v % 5 == 0 ? Color{0.7f, 0.9f, 1, 0.55f} : Color{0.7f, 0.9f, 1, 0.22f};
+    };
+    // A far zoomed-out camera would ask for thousands of lines: then only every fifth.
+    const int step = (hi.x - lo.x) > 200 || (hi.y - lo.y) > 200 ? 5 : 1;
+    for (int x = static_cast<int>(std::floor(lo.x / step)) * step; x <= static_cast<int>(std::ceil(hi.x)); x += step) {
+      const float sx = rc.worldToScreen(Vec3{static_cast<float>(x), 0, 0}).x;
+      rc.drawLine({sx, 0}, {sx, H}, shade(x), 1);
+      if (x % 5 == 0) rc.drawText(std::to_string(x), Rect{sx + 3, 2, 60, px}, px * 0.8f, shade(x), TextAnchor::LowerLeft, false);
+    }
+    for (int y = static_cast<int>(std::floor(lo.y / step)) * step; y <= static_cast<int>(std::ceil(hi.y)); y += step) {
+      const float sy = rc.worldToScreen(Vec3{0, static_cast<float>(y), 0}).y;
+      rc.drawLine({0, sy}, {W, sy}, shade(y), 1);
+      if (y % 5 == 0) rc.drawText(std::to_string(y), Rect{3, sy + 2, 60, px}, px * 0.8f, shade(y), TextAnchor::LowerLeft, false);
+    }
   }
+  drawLayers(rc, DebugView::Grid);
+}
+
+void DebugOverlay::drawStats(RenderContext& rc, float px) {
+  const float W = static_cast<float>(rc.width()), H = static_cast<float>(rc.height());
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.0f fps  %.1f ms", static_cast<double>(fps_), static_cast<double>(workMs_));
+  const Vec2 size = rc.measureText(buf, px);
+  rc.fillRect(Rect{W - size.x - 16, H - size.y - 12, size.x + 12, size.y + 8}, Color{0, 0, 0, 0.55f});
+  rc.drawText(buf, Rect{W - size.x - 10, H - size.y - 8, size.x + 2, size.y}, px, Color{1, 1, 0.6f, 1},
+              TextAnchor::UpperLeft, false);
+  drawLayers(rc, DebugView::Stats);
+}
+
+void DebugOverlay::drawNotice(RenderContext& rc, float px) {
+  // Along the bottom, where the F1 text and the frame rate are not.
+  const float W = static_cast<float>(rc.width());
+  const Vec2 size = rc.measureText(notice_, px, W - 24);
+  rc.fillRect(Rect{4, 4, std::min(W - 8, size.x + 16), size.y + 12}, Color{0.45f, 0.05f, 0.05f, 0.85f});
+  rc.drawText(notice_, Rect{12, 10, W - 24, size.y}, px, Color{1, 1, 1, 1}, TextAnchor::UpperLeft, true);
 }
 
 }  // namespace bm

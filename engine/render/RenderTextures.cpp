@@ -76,8 +76,10 @@ bool Renderer::hiResActive() const {
   return hiResPresent_;
 }
 
-std::string Renderer::resolveImagePath(const SpriteAsset& s) const {
-  if (hiResActive() && !s.hiresTiles.empty()) return s.hiresTiles[0].file;
+std::string Renderer::resolveImagePath(const SpriteAsset& s) const { return resolveImagePath(s, hiResActive()); }
+
+std::string Renderer::resolveImagePath(const SpriteAsset& s, bool hires) const {
+  if (hires && !s.hiresTiles.empty()) return s.hiresTiles[0].file;
   std::string f = s.file.empty() ? s.name + ".png" : s.file;
   if (!f.empty() && f[0] == '/') return f;
   if (auto* a = Engine::get().findService<Assets>(); a && !a->generatedRoot().empty()) {
@@ -85,6 +87,20 @@ std::string Renderer::resolveImagePath(const SpriteAsset& s) const {
     if (Assets::fileExists(p) || !Assets::fileExists(f)) return p;
   }
   return f;
+}
+
+void Renderer::forgetPicture(const SpriteAsset& s) {
+  invalidate();
+  auto& b = *backend_;
+  for (const std::string& path : {resolveImagePath(s, false), resolveImagePath(s, true)}) {
+    reportedImages_.erase(std::remove(reportedImages_.begin(), reportedImages_.end(), path), reportedImages_.end());
+    auto it = b.textures.find(path);
+    if (it == b.textures.end()) continue;
+    b.useTexture(nullptr);
+    b.flush();
+    it->second.destroy();
+    b.textures.erase(it);
+  }
 }
 
 void Renderer::reportImage(const SpriteAsset& s, const std::string& file, const std::string& why,

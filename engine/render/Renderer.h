@@ -111,6 +111,9 @@ class Renderer : public Service {
   bool drawWindowFrame();
   // Draws the current state and writes it as a PNG (the screen's size). Logs why not.
   bool screenshot(const std::string& pngPath);
+  // The picture of a sprite changed on disk (live reload): its texture is read again the
+  // next time it is drawn, and an unreadable file is reported again.
+  void forgetPicture(const SpriteAsset& sprite);
   // A pixel of the last drawn frame in screen coordinates (bottom-left origin).
   Color readPixel(int x, int y);
 
@@ -180,6 +183,7 @@ class Renderer : public Service {
   void reportImage(const SpriteAsset& sprite, const std::string& file, const std::string& why,
                    const std::string& wantedBy, std::string* errors);
   std::string resolveImagePath(const SpriteAsset& sprite) const;
+  std::string resolveImagePath(const SpriteAsset& sprite, bool hires) const;
 
   std::vector<Drawable*> drawables_;
   std::vector<Drawable*> advancing_;  // the drawables whose advance does something

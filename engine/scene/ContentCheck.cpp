@@ -120,19 +120,6 @@ void checkWaysOut(Checker& check, const std::string& file, const std::vector<Sce
   }
 }
 
-// What a finger picks or taps: an object on the "InteractableObject" layer, or a solid
-// (non-trigger) collider on an object that carries a behaviour. Placing areas and floor
-// strips are triggers nobody presses, and plain furniture has no collider, so neither counts.
-bool isTouchTarget(const Collider& c) {
-  const SceneObject& o = c.obj();
-  const int itemLayer = Layers::index("InteractableObject");
-  if (itemLayer >= 0 && o.layer() == itemLayer) return true;
-  if (c.isTrigger) return false;
-  for (auto& comp : o.components())
-    if (comp && comp->isBehaviour()) return true;
-  return false;
-}
-
 std::string pathUnder(const SceneObject& o, const SceneObject* holder) {
   std::string path = o.name();
   for (const SceneObject* p = o.parent(); p && p != holder; p = p->parent()) path = p->name() + "/" + path;
@@ -161,6 +148,19 @@ int warnSmallTouchTargets(const SceneBuild& b, const std::string& file, std::ost
 }
 
 }  // namespace
+
+// What a finger picks or taps: an object on the "InteractableObject" layer, or a solid
+// (non-trigger) collider on an object that carries a behaviour. Placing areas and floor
+// strips are triggers nobody presses, and plain furniture has no collider, so neither counts.
+bool isTouchTarget(const Collider& c) {
+  const SceneObject& o = c.obj();
+  const int itemLayer = Layers::index("InteractableObject");
+  if (itemLayer >= 0 && o.layer() == itemLayer) return true;
+  if (c.isTrigger) return false;
+  for (auto& comp : o.components())
+    if (comp && comp->isBehaviour()) return true;
+  return false;
+}
 
 std::string checkSpriteImage(const SpriteAsset& s, ImageCheck how) {
   ImagePixels img;

@@ -11,8 +11,13 @@
 namespace bm {
 
 struct SpriteAsset;
+class Collider;
 // 9 mm on a 6-inch phone at the rooms' camera (orthographic size 5.4), in world units.
 inline constexpr float kMinTouchTarget = 1.5f;
+
+// What a finger picks or taps: a collider on the "InteractableObject" layer, or a solid
+// (non-trigger) one on an object that carries a behaviour.
+bool isTouchTarget(const Collider& c);
 
 // Uses the generated content directory already given to the Assets service (art manifest,
 // sounds); the source root is set to `contentDir`. Returns the number of errors.

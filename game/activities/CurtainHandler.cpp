@@ -2,32 +2,10 @@
 #include "game/activities/CurtainHandler.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/camera/Camera.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/routine/Routine.h"
-#include "game/core/GameManager.h"
-#include "game/core/MainScript.h"
-#include "game/core/SoundManager.h"
-#include "game/world/ItemMover.h"
 
 namespace game {
-
-namespace {
-void playEffect(const bm::AudioClipPtr& clip) {
-  if (auto* s = SoundManager::instance.get()) s->PlayEffect(clip);
-}
-
-bm::Bounds boundsOf(bm::SceneObject* o, bool colliderBased) {
-  if (!o) return {};
-  if (colliderBased) {
-    if (auto* c = o->getComponent<bm::Collider>()) return c->bounds();
-  } else if (auto* sr = o->getComponent<bm::SpriteRenderer>()) {
-    return sr->bounds();
-  }
-  return bm::Bounds{o->position(), {}};
-}
-}  // namespace
 
 void CurtainHandler::declareFields(bm::Fields<CurtainHandler>& f) {
   f.field("arrayOfAreaUnderConsidration", &CurtainHandler::arrayOfAreaUnderConsidration)
@@ -45,24 +23,18 @@ void CurtainHandler::declareFields(bm::Fields<CurtainHandler>& f) {
 }
 
 void CurtainHandler::onEnable() {
-  if (!isWorkingIndependently) return;
-  downToken_ = MainScript::OnMouseDown.subscribe([this](bm::Vec3 p) { OnTouchBegin(p); });
-  endedToken_ = MainScript::OnMouseEnded.subscribe([this] { OnTouchEnded(); });
+  if (isWorkingIndependently) touch_.join([this](bm::Vec3 p) { OnTouchBegin(p); }, [this] { OnTouchEnded(); });
 }
 
-void CurtainHandler::onDisable() {
-  MainScript::OnMouseDown.unsubscribe(downToken_);
-  MainScript::OnMouseEnded.unsubscribe(endedToken_);
-  if (locks_.raisedDragLock) locks_.release();
-}
+void CurtainHandler::onDisable() { touch_.leave(); }
 
 void CurtainHandler::onStart() {
   isfirst = false;
   LockObjects();
   bm::SceneObject* c = CurtainObject.get();
-  openStateBound = boundsOf(c, isColliderBased);
+  openStateBound = containerBounds(c, isColliderBased);
   if (c) c->setLocalScale({1, 1, 1});
-  closeStateBound = boundsOf(c, isColliderBased);
+  closeStateBound = containerBounds(c, isColliderBased);
   if (auto* a = getComponent<bm::Animator>()) a->setEnabled(true);
   currentState = curtainState::close;
   CloseTheLocker();
@@ -81,7 +53,7 @@ void CurtainHandler::playState(const bm::AnimationClipPtr& clip) {
 }
 
 void CurtainHandler::OpenTheLocker() {
-  playEffect(openingSound);
+  playContainerSound(openingSound);
   playState(OpenClip);
   bm::Ref<CurtainHandler> self(this);
   // Drawn again before this moment comes (a quick second tap), it keeps what it holds locked.
@@ -91,7 +63,7 @@ void CurtainHandler::OpenTheLocker() {
 }
 
 void CurtainHandler::CloseTheLocker() {
-  if (isfirst) playEffect(closingSound);
+  if (isfirst) playContainerSound(closingSound);
   else isfirst = true;
   playState(CloseClip);
   LockObjects();
@@ -102,26 +74,18 @@ void CurtainHandler::LockObjects() { lockAreas(arrayOfAreaUnderConsidration, isT
 void CurtainHandler::UnlockObjects() { unlockAreas(arrayOfAreaUnderConsidration, isToHideAlsoWhenClosed, false); }
 
 void CurtainHandler::OnTouchBegin(bm::Vec3 mousePosition) {
-  auto& gm = GameManager::Instance();
-  if (gm.ForUI || ItemMover::selectedItem || gm.ForMiniGame) return;
-  bm::Camera* cam = bm::Camera::main();
-  if (!cam) return;
-  const bm::Vec3 w = cam->screenToWorld(mousePosition);
-  const bm::Vec2 p{w.x, w.y};
+  bm::Vec2 p;
+  if (!ContainerTouch::pressInRoom(mousePosition, p)) return;
   if (currentState == curtainState::close) {
     if (!closeStateBound.contains2D(p)) return;
-    locks_.raise(true);
+    touch_.locks.raise(true);
     CurrentState(curtainState::open);
   } else if (openStateBound.contains2D(p)) {
-    locks_.raise(true);
+    touch_.locks.raise(true);
     CurrentState(curtainState::close);
   }
 }
 
-void CurtainHandler::OnTouchEnded() {
-  auto& gm = GameManager::Instance();
-  if (gm.ForUI || gm.ForMiniGame) return;
-  locks_.release();
-}
+void CurtainHandler::OnTouchEnded() { touch_.ended(); }
 
 }  // namespace game

@@ -12,7 +12,6 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
 #include "game/activities/LockedAreas.h"
-#include "game/core/GameEvent.h"
 
 namespace game {
 
@@ -52,8 +51,7 @@ class CurtainHandler : public bm::Behaviour {
   bm::Bounds openStateBound;   // the curtain drawn back, as the room lays it out
   bm::Bounds closeStateBound;  // the curtain across, at scale 1
   bool isfirst = false;
-  TouchLocks locks_;
-  EventToken downToken_ = 0, endedToken_ = 0;
+  ContainerTouch touch_;
 };
 
 }  // namespace game

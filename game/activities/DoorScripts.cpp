@@ -79,12 +79,16 @@ void DoorScripts::GoToNextScene() {
   if (stop) return;
   stop = true;
   if (auto* s = SoundManager::instance.get()) s->PlayEffect(s->buttonClick);
-  if (auto* splash = SplashController::instance.get()) splash->CloseSplash();
-  bm::startRoutine(this, goToNext());
+  float curtain = 0;
+  if (auto* splash = SplashController::instance.get()) {
+    splash->CloseSplash();
+    curtain = splash->closingSeconds();
+  }
+  bm::startRoutine(this, goToNext(curtain));
 }
 
-bm::Routine DoorScripts::goToNext() {
-  co_await bm::wait(2.0f);
+bm::Routine DoorScripts::goToNext(float curtain) {
+  if (curtain > 0) co_await bm::wait(curtain);
   GoStraightTo(nextSceneName);
 }
 

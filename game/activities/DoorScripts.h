@@ -1,6 +1,7 @@
 // A door to another room: a tap opens it (a big "go through" button appears), another tap
-// shuts it. Pressing the button draws the room's transition curtain and, two seconds later,
-// the room behind the door is built in the background and takes over.
+// shuts it. Pressing the button draws the room's transition curtain and, once it covers the
+// room, the room behind the door is built in the background and takes over. No advert
+// comes this way, so nothing else is waited for.
 //
 // UnLockDoor shows the way on only while a door shows its unlocked picture.
 #pragma once
@@ -39,7 +40,7 @@ class DoorScripts : public bm::Behaviour {
   void openTheDoor();
   void lockTheDoor();
   void GoToNextScene();
-  bm::Routine goToNext();
+  bm::Routine goToNext(float curtain);
 
   bool stop = false;
   EventToken downToken_ = 0;

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "game/activities/ApplianceHelpers.h"
 #include "game/activities/JucierMachine.h"
+#include "game/core/PlayMoments.h"
 
 namespace game {
 
@@ -26,8 +27,10 @@ void FillingGlass::FillMe() {
   const float h = layerHeight(layer);
   if (h < kFull)
     setLayerHeight(layer, h + JucierMachine::kFlow * bm::gameTime().deltaTime());
-  else
+  else {
     isFilled = true;
+    PlayMoments::activityDone(obj().position(), ActivityDone::glassFilled);
+  }
 }
 
 void FillingGlass::ResetMe() {

@@ -10,6 +10,7 @@
 #include "game/activities/ApplianceHelpers.h"
 #include "game/activities/LockerObject.h"
 #include "game/core/GameManager.h"
+#include "game/core/PlayMoments.h"
 
 namespace game {
 
@@ -72,7 +73,7 @@ void ForBaking::onUpdate() {
       if (GameManager::Instance().ForUI) return;
       locks_.raise(true);
       isTapped = true;
-      bm::Log::write(bm::LogLevel::Info, "Here");
+      bm::logDebug("Here");
       if (auto* d = ovenDoor.get()) d->setEnabled(false);
       box->setEnabled(false);
       startBaking = true;
@@ -104,6 +105,7 @@ void ForBaking::bakingDone() {
     }
   if (auto* glow = Chicken.get()) glow->color = bm::Color{1, 1, 1, 0};
   playEffect(DoneSound);
+  if (auto* f = food()) PlayMoments::activityDone(f->position(), ActivityDone::dishBaked);
   if (auto* d = ovenDoor.get()) d->CurrentState(lockerState::open);
 }
 

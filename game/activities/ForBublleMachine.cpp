@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "game/activities/ApplianceHelpers.h"
+#include "game/core/PlayMoments.h"
 
 namespace game {
 
@@ -26,8 +27,10 @@ void ForBublleMachine::onTriggerEnter(bm::Collider& other) {
   else if (tag == "Purple") c = &PurpleColor;
   else if (tag == "Green") c = &GreenColor;
   if (!c) return;
+  const bool fresh = !(ps->startColor == *c);
   ps->startColor = *c;
   playEffect(ColourSound);
+  if (fresh) PlayMoments::activityDone(ps->obj().position(), ActivityDone::bubblesRecoloured);
 }
 
 }  // namespace game

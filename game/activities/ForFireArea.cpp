@@ -5,6 +5,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "game/activities/ApplianceHelpers.h"
+#include "game/core/PlayMoments.h"
+#include "game/world/ItemMover.h"
 
 namespace game {
 
@@ -14,7 +16,10 @@ void ForFireArea::declareFields(bm::Fields<ForFireArea>& f) {
       .field("FireSound", &ForFireArea::FireSound);
 }
 
-void ForFireArea::onStart() { HasWood = CanBurn = false; }
+void ForFireArea::onStart() {
+  HasWood = CanBurn = false;
+  lighters_.clear();
+}
 
 void ForFireArea::onUpdate() {
   if (HasWood && !CanBurn) {
@@ -27,21 +32,51 @@ void ForFireArea::onUpdate() {
     for (auto& place : checkForChild)
       if (place && place->childCount() > 0) any = true;
     if (!any) HasWood = CanBurn = false;
-    return;
+  } else {
+    for (auto& place : checkForChild)
+      if (place && place->childCount() > 0) {
+        bm::Log::write(bm::LogLevel::Debug, "right Here");
+        HasWood = true;
+        break;
+      }
   }
-  for (auto& place : checkForChild)
-    if (place && place->childCount() > 0) {
-      bm::Log::write(bm::LogLevel::Debug, "right Here");
-      HasWood = true;
-      break;
+  // A lighter already in the area when the finger takes it: it came in no new way, yet it
+  // is being brought to the logs.
+  std::erase_if(lighters_, [](const LighterIn& l) { return !l.lighter.get(); });
+  const bm::SceneObject* held = ItemMover::selectedItem.get();
+  for (auto& l : lighters_) {
+    // Held itself, or carried along by what the finger holds (a character with it in hand).
+    bool carried = false;
+    for (const bm::SceneObject* o = &l.lighter->obj(); o && held && !carried; o = o->parent()) carried = o == held;
+    if (!carried) {
+      l.lit = false;
+    } else if (!l.lit && CanBurn) {
+      l.lit = true;
+      light();
     }
+  }
 }
 
 void ForFireArea::onTriggerEnter(bm::Collider& other) {
-  if (!other.obj().compareTag("Lighter") || !CanBurn) return;
+  if (!other.obj().compareTag("Lighter")) return;
+  LighterIn* in = nullptr;
+  for (auto& l : lighters_)
+    if (l.lighter.get() == &other) in = &l;
+  if (!in) in = &lighters_.emplace_back(LighterIn{bm::Ref<bm::Collider>(&other), false});
+  if (!CanBurn) return;
+  in->lit = true;
+  light();
+}
+
+void ForFireArea::onTriggerExit(bm::Collider& other) {
+  std::erase_if(lighters_, [&other](const LighterIn& l) { return !l.lighter.get() || l.lighter.get() == &other; });
+}
+
+void ForFireArea::light() {
   bm::Log::write(bm::LogLevel::Debug, "Here");
   if (auto* ps = Fire.get()) ps->play();
   playEffect(FireSound);
+  PlayMoments::activityDone(Fire ? Fire->obj().position() : obj().position(), ActivityDone::fireLit);
   HasWood = false;
   CanBurn = false;
 }

@@ -1,7 +1,12 @@
 // The area walks of the containers.
 #include "game/activities/LockedAreas.h"
 
+#include "engine/camera/Camera.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/core/GameManager.h"
+#include "game/core/MainScript.h"
+#include "game/core/SoundManager.h"
 #include "game/world/CameraController.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
@@ -56,6 +61,47 @@ void TouchLocks::release() {
   CameraController::stop = false;
   if (raisedDragLock) ItemMover::stop = false;
   raisedDragLock = false;
+}
+
+void ContainerTouch::join(std::function<void(bm::Vec3)> pressed, std::function<void()> ended) {
+  downToken_ = MainScript::OnMouseDown.subscribe(std::move(pressed));
+  endedToken_ = MainScript::OnMouseEnded.subscribe(std::move(ended));
+}
+
+void ContainerTouch::leave() {
+  MainScript::OnMouseDown.unsubscribe(downToken_);
+  MainScript::OnMouseEnded.unsubscribe(endedToken_);
+  if (locks.raisedDragLock) locks.release();
+}
+
+bool ContainerTouch::pressInRoom(bm::Vec3 screen, bm::Vec2& world) {
+  auto& gm = GameManager::Instance();
+  if (gm.ForUI || ItemMover::selectedItem || gm.ForMiniGame) return false;
+  bm::Camera* cam = bm::Camera::main();
+  if (!cam) return false;
+  const bm::Vec3 w = cam->screenToWorld(screen);
+  world = {w.x, w.y};
+  return true;
+}
+
+void ContainerTouch::ended() {
+  auto& gm = GameManager::Instance();
+  if (gm.ForUI || gm.ForMiniGame) return;
+  locks.release();
+}
+
+bm::Bounds containerBounds(bm::SceneObject* o, bool colliderBased) {
+  if (!o) return {};
+  if (colliderBased) {
+    if (auto* c = o->getComponent<bm::Collider>()) return c->bounds();
+  } else if (auto* sr = o->getComponent<bm::SpriteRenderer>()) {
+    return sr->bounds();
+  }
+  return bm::Bounds{o->position(), {}};
+}
+
+void playContainerSound(const bm::AudioClipPtr& clip) {
+  if (auto* s = SoundManager::instance.get()) s->PlayEffect(clip);
 }
 
 }  // namespace game

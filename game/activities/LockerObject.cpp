@@ -3,42 +3,14 @@
 
 #include <cmath>
 
-#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
-#include "game/core/GameManager.h"
-#include "game/core/MainScript.h"
-#include "game/core/SoundManager.h"
-#include "game/world/ItemMover.h"
 
 namespace game {
 
 namespace {
-void playEffect(const bm::AudioClipPtr& clip) {
-  if (auto* s = SoundManager::instance.get()) s->PlayEffect(clip);
-}
-
-bm::Bounds boundsOf(bm::SceneObject* o, bool colliderBased) {
-  if (!o) return {};
-  if (colliderBased) {
-    if (auto* c = o->getComponent<bm::Collider>()) return c->bounds();
-  } else if (auto* sr = o->getComponent<bm::SpriteRenderer>()) {
-    return sr->bounds();
-  }
-  return bm::Bounds{o->position(), {}};
-}
-
-bool worldPointOf(bm::Vec3 screen, bm::Vec2& out) {
-  bm::Camera* cam = bm::Camera::main();
-  if (!cam) return false;
-  const bm::Vec3 w = cam->screenToWorld(screen);
-  out = {w.x, w.y};
-  return true;
-}
-
 // The same angle taken the short way round from `from`.
 float nearestTurn(float from, float to) {
   float d = std::fmod(to - from, 360.0f);
@@ -65,18 +37,10 @@ void LockerObject::declareFields(bm::Fields<LockerObject>& f) {
 }
 
 void LockerObject::onEnable() {
-  if (!isWorkingIndependently) return;
-  downToken_ = MainScript::OnMouseDown.subscribe([this](bm::Vec3 p) { OnTouchBegin(p); });
-  endedToken_ = MainScript::OnMouseEnded.subscribe([this] { OnTouchEnded(); });
+  if (isWorkingIndependently) touch_.join([this](bm::Vec3 p) { OnTouchBegin(p); }, [this] { OnTouchEnded(); });
 }
 
-void LockerObject::onDisable() {
-  // Leaves whatever it joined, even if the flag was changed in between.
-  MainScript::OnMouseDown.unsubscribe(downToken_);
-  MainScript::OnMouseEnded.unsubscribe(endedToken_);
-  // A locker switched off mid-touch (the oven starting to bake) must not keep the drag lock.
-  if (locks_.raisedDragLock) locks_.release();
-}
+void LockerObject::onDisable() { touch_.leave(); }
 
 void LockerObject::onStart() {
   restEuler_ = obj().localEulerAngles();
@@ -86,8 +50,8 @@ void LockerObject::onStart() {
   openStateBound.assign(OpenStateImage.size(), bm::Bounds{});
   LockObjects();
   if (!isAngleBased) {
-    for (size_t i = 0; i < OpenStateImage.size(); ++i) openStateBound[i] = boundsOf(OpenStateImage[i].get(), isColliderBased);
-    closeStateBound = boundsOf(CloseStateImage.get(), isColliderBased);
+    for (size_t i = 0; i < OpenStateImage.size(); ++i) openStateBound[i] = containerBounds(OpenStateImage[i].get(), isColliderBased);
+    closeStateBound = containerBounds(CloseStateImage.get(), isColliderBased);
   }
   currentState = lockerState::close;
   CloseTheLocker();
@@ -121,7 +85,7 @@ void LockerObject::swingTo(float y, bool unlockAtEnd) {
 }
 
 void LockerObject::OpenTheLocker() {
-  playEffect(openingSound);
+  playContainerSound(openingSound);
   if (isAngleBased) {
     swingTo(rotationAngleY, true);
     return;
@@ -137,7 +101,7 @@ void LockerObject::OpenTheLocker() {
 }
 
 void LockerObject::CloseTheLocker() {
-  if (isfirst) playEffect(closingSound);
+  if (isfirst) playContainerSound(closingSound);
   else isfirst = true;
   LockObjects();
   if (isAngleBased) {
@@ -154,46 +118,40 @@ void LockerObject::LockObjects() { lockAreas(arrayOfAreaUnderConsidration, isToH
 void LockerObject::UnlockObjects() { unlockAreas(arrayOfAreaUnderConsidration, isToHideAlsoWhenClosed, true); }
 
 void LockerObject::OnTouchBegin(bm::Vec3 mousePosition) {
-  auto& gm = GameManager::Instance();
-  if (gm.ForUI || ItemMover::selectedItem || gm.ForMiniGame) return;
   bm::Vec2 p;
-  if (!worldPointOf(mousePosition, p)) return;
+  if (!ContainerTouch::pressInRoom(mousePosition, p)) return;
 
   if (isAngleBased) {
     auto* box = getComponent<bm::BoxCollider2D>();
     if (!box || !box->bounds().contains2D(p)) return;
-    locks_.raise(false);
+    touch_.locks.raise(false);
     if (stop) return;
     stop = true;
     if (currentState != lockerState::close) {
       CurrentState(lockerState::close);
-      bm::logInfo("Close");
+      bm::logDebug("Close");
     } else {
       CurrentState(lockerState::open);
-      bm::logInfo("Open");
+      bm::logDebug("Open");
     }
     return;
   }
 
   if (currentState == lockerState::close) {
     if (!closeStateBound.contains2D(p)) return;
-    locks_.raise(true);
+    touch_.locks.raise(true);
     CurrentState(lockerState::open);
-    bm::logInfo("Open");
+    bm::logDebug("Open");
     return;
   }
   // Every open picture under the finger closes it once (overlapping pictures, once each).
   for (size_t i = 0; i < openStateBound.size(); ++i) {
     if (!openStateBound[i].contains2D(p)) continue;
-    locks_.raise(true);
+    touch_.locks.raise(true);
     CurrentState(lockerState::close);
   }
 }
 
-void LockerObject::OnTouchEnded() {
-  auto& gm = GameManager::Instance();
-  if (gm.ForUI || gm.ForMiniGame) return;
-  locks_.release();
-}
+void LockerObject::OnTouchEnded() { touch_.ended(); }
 
 }  // namespace game

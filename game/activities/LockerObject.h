@@ -14,7 +14,6 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
 #include "game/activities/LockedAreas.h"
-#include "game/core/GameEvent.h"
 
 namespace game {
 
@@ -63,8 +62,7 @@ class LockerObject : public bm::Behaviour {
   bool isfirst = false;
   float shownY_ = 0;       // the y angle the door shows now
   bm::Vec3 restEuler_;     // x and z of the door, kept through every swing
-  TouchLocks locks_;
-  EventToken downToken_ = 0, endedToken_ = 0;
+  ContainerTouch touch_;
 };
 
 }  // namespace game

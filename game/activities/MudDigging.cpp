@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "game/activities/ApplianceHelpers.h"
+#include "game/core/PlayMoments.h"
 
 namespace game {
 
@@ -34,7 +35,10 @@ void MudDigging::FlowerGrowing() {
   s.y += step;
   s.z = 1;
   f->setLocalScale(s);
-  if (s.x >= 1) playEffect(GrownSound);
+  if (s.x >= 1) {
+    playEffect(GrownSound);
+    PlayMoments::activityDone(f->position(), ActivityDone::flowerGrown);
+  }
 }
 
 }  // namespace game

@@ -333,6 +333,17 @@ void MobAdsNetwork::ShowInterstitial() {
   }
 }
 
+bool MobAdsNetwork::InterstitialReady() const {
+  // The same order and tests as ShowInterstitial, which opens what this finds.
+  for (AdHandle open : {interstitial1, interstitial2, interstitial3, rewardedAd})
+    if (open && primary().isVisible(open)) return false;
+  for (AdHandle open : {secondaryInterstitial_, secondaryRewarded_})
+    if (open && secondary().isVisible(open)) return false;
+  for (AdHandle slot : {interstitial1, interstitial2, interstitial3})
+    if (slot && primary().canShow(slot)) return true;
+  return secondary().isInitialised() && secondaryInterstitial_ && secondary().canShow(secondaryInterstitial_);
+}
+
 // ---- rewarded ----
 
 void MobAdsNetwork::RequestRewarded() {

@@ -103,6 +103,10 @@ class MobAdsNetwork : public bm::Behaviour {
   void ShowBanner();
   void HideBanner();
   void ShowInterstitial();
+  // Whether ShowInterstitial, asked at a loading screen now, would open a full-screen advert:
+  // one is loaded and can be shown (a primary slot, else the secondary's placement) and none
+  // is open already. The loading screens wait for an advert only when this holds.
+  bool InterstitialReady() const;
 
   // ---- offered ----
   void ShowCustomBanner();

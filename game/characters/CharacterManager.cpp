@@ -75,7 +75,7 @@ void CharacterManager::onEnable() {
   if (isInCharacterBar) return;
   if (!MyClipOnDisable.empty())
     if (auto* an = getComponent<bm::Animator>()) an->play(MyClipOnDisable);
-  bm::logInfo(std::string("Character ") + MyClipOnDisable);
+  bm::logDebug(std::string("Character ") + MyClipOnDisable);
 }
 
 void CharacterManager::onStart() {
@@ -156,6 +156,7 @@ void CharacterManager::GetActiveShoesNumber() { currentShoesNumber = highestActi
 // A new dress or new shoes: "ooh!", then a smile.
 void CharacterManager::admireNewClothes() {
   showFace(Surprize);
+  OnNewClothes.raise();
   bm::Ref<CharacterManager> self(this);
   bm::tweens().delayedCall(&obj(), 1.0f, [self] {
     if (auto* c = self.get()) c->showFace(c->Smile);
@@ -264,7 +265,7 @@ void CharacterManager::InteractedWith() {
     }
   }
   if (ground) {
-    bm::logInfo("OnGround");
+    bm::logDebug("OnGround");
     me.setParent(ground->parent());
     ChangeMySortingOrderAccordingToWorld();
     setChildAreas(true);
@@ -334,7 +335,7 @@ void CharacterManager::placeOnPoint(PlacingObjectData& P, int pointIndex, bool f
       item->setRotation(it->originalRotation);
       it->ChildOfPAO = false;
       it->InteractedWith();
-      if (fromAbove) bm::logInfo("here");
+      if (fromAbove) bm::logDebug("here");
     }
   }
 
@@ -412,7 +413,7 @@ void CharacterManager::intoPanel(int pointIndex) {
 }
 
 void CharacterManager::ResetMyCharacter() {
-  bm::logInfo("Resetting the Character Position.");
+  bm::logDebug("Resetting the Character Position.");
   bm::SceneObject& me = obj();
   me.setRotation(originalRotation);
   auto* bar = CharacterBarController::instance.get();

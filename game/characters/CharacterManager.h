@@ -34,6 +34,10 @@ class CharacterManager : public Interactable {
   int currentDressNumber = -1;
   int currentShoesNumber = -1;
 
+  // Raised at every new dress and every new shoes the child puts on it (the room's voices
+  // listen).
+  GameEvent<> OnNewClothes;
+
   static void declareFields(bm::Fields<CharacterManager>& f);
 
   void onCreate() override;

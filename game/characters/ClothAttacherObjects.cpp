@@ -92,12 +92,12 @@ void ClothAttacherObjects::InteractedWith() {
         continue;
       if (shoes && !(validIndex(ch->arrayOfShoes, currentIndexHolding) && validIndex(ch->arrayOfShoes, ch->currentShoesNumber)))
         continue;
-      bm::logInfo("Changing Clothes");
+      bm::logDebug("Changing Clothes");
       if (dress) {
         std::swap(ch->currentDressNumber, currentIndexHolding);
         ch->ChangeMyDressTo(ch->currentDressNumber);
       } else if (shoes) {
-        bm::logInfo("changing shoes");
+        bm::logDebug("changing shoes");
         std::swap(ch->currentShoesNumber, currentIndexHolding);
         ch->ChangeMyShoesTo(ch->currentShoesNumber);
       }
@@ -110,7 +110,7 @@ void ClothAttacherObjects::InteractedWith() {
       for (size_t k = 0; k < arrayOfAreasToCollideWith.size(); ++k) {
         const bm::Collider* entry = arrayOfAreasToCollideWith[k].get();
         if (entry != c) continue;
-        bm::logInfo("Object is dragged inside an area");
+        bm::logDebug("Object is dragged inside an area");
         if (P->arrayOfPoints.empty()) {
           me.setParent(P->object());
           me.setLocalScale(originalScale);
@@ -128,7 +128,7 @@ void ClothAttacherObjects::InteractedWith() {
       continue;
     }
     if (o->compareTag("Ground")) {
-      bm::logInfo("Ground Detected");
+      bm::logDebug("Ground Detected");
       showFolded();
       hideFirstChild();
       ChangeMySortingOrderAccordingToWorld();
@@ -138,15 +138,15 @@ void ClothAttacherObjects::InteractedWith() {
   }
 
   const auto hits = phys.raycastAll(me.position().xy(), {0, -1});
-  bm::logInfo("Raycast " + std::to_string(hits.size()));
-  for (const bm::RaycastHit& h : hits) bm::logInfo("Overlap " + h.collider->object()->name());
+  bm::logDebug("Raycast " + std::to_string(hits.size()));
+  for (const bm::RaycastHit& h : hits) bm::logDebug("Overlap " + h.collider->object()->name());
   for (const bm::RaycastHit& h : hits) {
     bm::Collider* c = h.collider;
     if (auto* P = c->getComponent<PlacingObjectData>()) {
       for (size_t k = 0; k < arrayOfAreasToCollideWith.size(); ++k) {
         const bm::Collider* entry = arrayOfAreasToCollideWith[k].get();
         if (entry != c) continue;
-        bm::logInfo("We raycasted and get an area with points or nor..");
+        bm::logDebug("We raycasted and get an area with points or nor..");
         bm::Ref<ClothAttacherObjects> self(this);
         if (!P->arrayOfPoints.empty()) {
           const int i = FindNearestAvailableChildPointInArea(static_cast<int>(k));
@@ -245,7 +245,7 @@ void ClothAttacherObjects::DetectNearestGround(bool onGround) {
 }
 
 void ClothAttacherObjects::GoToGround() {
-  bm::logInfo("ground");
+  bm::logDebug("ground");
   bm::SceneObject& me = obj();
   bm::SceneObject* nearest = nullptr;
   float best = 0;

@@ -40,7 +40,7 @@ void Loading::onStart() {
 void Loading::onUpdate() {
   auto* bar = Bar.get();
   if (!isLoading || !bar || bar->fillAmount >= 1) return;
-  bar->fillAmount = std::clamp(bar->fillAmount + bm::gameTime().deltaTime() * 0.2f, 0.0f, 1.0f);
+  bar->fillAmount = std::clamp(bar->fillAmount + bm::gameTime().deltaTime() / kPassSeconds, 0.0f, 1.0f);
   if (bar->fillAmount >= 0.4f && !AdsDisplayed) {
     AdsDisplayed = true;
     showAds();

@@ -1,6 +1,7 @@
-// The simple loading screen ("Loading"): a bar that fills in 5 s of game time and then
-// loads the build index the previous scene asked for. Every second pass of a run is an
-// advert pass, announced by its own caption.
+// The simple loading screen ("Loading"): a bar that fills and then loads the build index
+// the previous scene asked for. Every second pass of a run is an advert pass, announced by
+// its own caption; its advert hook shows nothing, so no pass waits for an advert: the bar
+// fills in half a second, the screen's whole curtain, and the next scene comes.
 #pragma once
 #include "engine/core/StaticReset.h"
 #include "engine/core/Component.h"
@@ -20,6 +21,9 @@ class Loading : public bm::Behaviour {
   static inline bm::ResetWithEngine AdsDisplayedReset{AdsDisplayed};
   static inline int CounterforDisplayAds = 0;
   static inline bm::ResetWithEngine CounterforDisplayAdsReset{CounterforDisplayAds};
+
+  // Game time the bar takes to fill.
+  static constexpr float kPassSeconds = 0.5f;
 
   bm::ObjectRef LoadingText;
   bm::ObjectRef LoadingAdText;

@@ -48,14 +48,11 @@ void MainMenu::onStart() {
     if (ads->initialized) ads->ShowBanner();
     else ads->InitializeAds();
   }
-  if (readStoredSwitch(keys::Privacy) != 0) {
-    show(PrivacyBox, false);
-    ExitIsOk = true;
-    if (ads && !ads->initialized) ads->InitializeAds();
-  } else {
-    show(PrivacyBox, true);
-    ExitIsOk = false;
-  }
+  // The privacy notice is for grown-ups and stands in their corner, behind the gate: it is
+  // never put between the child and Play, so the exit confirmation is offered from the first
+  // visit on.
+  ExitIsOk = true;
+  if (ads && !ads->initialized) ads->InitializeAds();
 }
 
 void MainMenu::PlayFunction() {
@@ -63,7 +60,7 @@ void MainMenu::PlayFunction() {
   setInteractable(PrivacyPolicy, false);
   setInteractable(RateUs, false);
   effect(&SoundManager::PlayGamesound);
-  bm::routines().invoke(this, 2.0f, [] { GoThroughLoadingMenu("OutDoorScene"); });
+  GoThroughLoadingMenuAfter(*this, 2.0f, "OutDoorScene");
 }
 
 void MainMenu::RateUsButton() {
@@ -122,6 +119,8 @@ void ExitPopUp::onStart() {
 
 void ExitPopUp::onUpdate() {
   if (!MainMenu::ExitIsOk || !bm::input().backPressed()) return;
+  // Under the gate or the grown-ups' corner the key closes that, and nothing opens beneath.
+  if (ParentalGate::TakesBackKey()) return;
   if (ExitPopBg && ExitPopBg->activeSelf()) return;
   if (SettingPannal && SettingPannal->activeInHierarchy()) return;
   bm::logDebug("Exit Button Pressed");

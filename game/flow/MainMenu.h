@@ -1,6 +1,7 @@
-// The in-game menu ("MainMenu"): Play into the yard, the settings panel, the rate button,
-// the privacy notice that the first visit of an installation asks to acknowledge, and an
-// exit confirmation on the back key (only once the notice is acknowledged).
+// The in-game menu ("MainMenu"): Play into the yard, the settings panel, and an exit
+// confirmation on the back key. The rate link and the privacy notice are for grown-ups and
+// stand in the grown-ups' corner behind the parental gate (GrownUpsCorner.h); nothing waits
+// between the child and Play.
 #pragma once
 #include "engine/core/StaticReset.h"
 #include "engine/core/Component.h"

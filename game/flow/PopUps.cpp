@@ -2,6 +2,7 @@
 #include "game/flow/PopUps.h"
 
 #include "engine/core/World.h"
+#include "game/flow/GrownUpsCorner.h"
 #include "game/flow/MainMenu.h"
 #include "game/flow/ParentalGate.h"
 #include "game/flow/RatePrompt.h"
@@ -25,6 +26,8 @@ bool AnyPopUpOpen() {
     if (r->isOpen()) return true;
   for (auto* g : bm::world().findObjectsOfType<ParentalGate>())
     if (g->isOpen()) return true;
+  for (auto* c : bm::world().findObjectsOfType<GrownUpsCorner>())
+    if (c->isOpen()) return true;
   for (auto* t : bm::world().findObjectsOfType<_1MainMenu>())
     if (t->popUpOpen()) return true;
   for (auto* m : bm::world().findObjectsOfType<MainMenu>())

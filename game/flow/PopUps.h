@@ -8,7 +8,7 @@ namespace game {
 // A settings panel of the current scene is open.
 bool AnySettingsPanelOpen();
 // Any pop-up that holds or may hold the input: a settings panel, the rate prompt, the
-// parental gate, the title's privacy or exit pop-up, the menu's privacy notice or exit
+// parental gate, the grown-ups' corner, the title's privacy or exit pop-up, the menu's privacy notice or exit
 // confirmation.
 bool AnyPopUpOpen();
 

@@ -1,7 +1,6 @@
 // The room buttons' moves and their scene-start calls.
 #include "game/flow/RoomButtons.h"
 
-#include "engine/routine/Routine.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/core/SoundManager.h"
 #include "game/flow/Navigation.h"
@@ -14,12 +13,7 @@ SoundManager* sounds() { return SoundManager::instance.get(); }
 
 void RoomButtonBase::moveAfter(const bm::AudioClipPtr& clip, float wait, const std::string& scene) {
   if (auto* s = sounds()) s->PlayEffect(clip);
-  if (wait <= 0) {
-    GoThroughLoadingMenu(scene);
-    return;
-  }
-  // Each press starts its own wait; the first to end leaves, and the scene change ends the rest.
-  bm::routines().invoke(this, wait, [scene] { GoThroughLoadingMenu(scene); });
+  GoThroughLoadingMenuAfter(*this, wait, scene);
 }
 
 void RoomButtonBase::moveWithLoop(bool otherLoop, const std::string& scene) {

@@ -1,6 +1,7 @@
 // The buttons that take the child from room to room. Each operation is bound to a big
 // picture button by the room's author; its target scene is fixed. A delayed move plays its
-// sound, then leaves after half a second; an immediate one leaves within the press.
+// sound, then leaves after half a second when the loading screen will show an advert, and
+// within the press otherwise; an immediate one always leaves within the press.
 // Some of them also nudge the rate prompt and hide the banner when their room starts.
 #pragma once
 #include <string>
@@ -14,8 +15,8 @@ namespace game {
 // Room-button moves shared by the behaviours below.
 class RoomButtonBase : public bm::Behaviour {
  protected:
-  // Plays `clip` as an effect, then after `wait` seconds of game time goes through the
-  // animated loading screen to `scene` (at once when `wait` is 0).
+  // Plays `clip` as an effect, then goes through the animated loading screen to `scene`:
+  // after `wait` seconds of game time on the way to an advert, otherwise at once.
   void moveAfter(const bm::AudioClipPtr& clip, float wait, const std::string& scene);
   // Plays `clip` through one of the loop channels and goes at once.
   void moveWithLoop(bool otherLoop, const std::string& scene);

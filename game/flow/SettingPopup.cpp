@@ -72,7 +72,12 @@ void SettingPopup::declareFields(bm::Fields<SettingPopup>& f) {
       .field("VibrationText", &SettingPopup::VibrationText)
       .field("VibrationOn", &SettingPopup::VibrationOn)
       .field("VibrationOff", &SettingPopup::VibrationOff)
-      .field("VibrationBtnPosition", &SettingPopup::VibrationBtnPosition);
+      .field("VibrationBtnPosition", &SettingPopup::VibrationBtnPosition)
+      .field("VolumeTrack", &SettingPopup::VolumeTrack)
+      .field("MusicTrack", &SettingPopup::MusicTrack)
+      .field("VibrationTrack", &SettingPopup::VibrationTrack)
+      .field("TrackOn", &SettingPopup::TrackOn)
+      .field("TrackOff", &SettingPopup::TrackOff);
   // Bound in code at start; named too, so a scene's own button may call them.
   f.method("settingPanelOpen", &SettingPopup::settingPanelOpen)
       .method("settingPanelClose", &SettingPopup::settingPanelClose)
@@ -116,26 +121,32 @@ void SettingPopup::onStart() {
   if (readStoredSwitch(keys::Volume) == 1) {
     setSoundVolumes(1, false);
     showSprite(VolumeText, VolumeOn);
+    showSprite(VolumeTrack, TrackOn);
     placeKnob(VolumeBtnPosition, kVolumeOn);
   } else {
     setSoundVolumes(0, true);
     showSprite(VolumeText, VolumeOff);
+    showSprite(VolumeTrack, TrackOff);
     placeKnob(VolumeBtnPosition, kVolumeOff);
   }
   if (readStoredSwitch(keys::Music) == 1) {
     setMusicVolume(1);
     placeKnob(MusicBtnPosition, kMusicOn);
     showSprite(MusicText, MusicOn);
+    showSprite(MusicTrack, TrackOn);
   } else {
     setMusicVolume(0);
     placeKnob(MusicBtnPosition, kMusicOff);
     showSprite(MusicText, MusicOff);
+    showSprite(MusicTrack, TrackOff);
   }
   if (readStoredSwitch(keys::Vibration) == 1) {
     showSprite(VibrationText, VibrationOn);
+    showSprite(VibrationTrack, TrackOn);
     placeKnob(VibrationBtnPosition, kVibrationOn);
   } else {
     showSprite(VibrationText, VibrationOff);
+    showSprite(VibrationTrack, TrackOff);
     placeKnob(VibrationBtnPosition, kVibrationOff);
   }
 }
@@ -214,11 +225,13 @@ void SettingPopup::VolumeBtn() {
     placeKnob(VolumeBtnPosition, kVolumeOff);
     setSoundVolumes(0, true);
     showSprite(VolumeText, VolumeOff);
+    showSprite(VolumeTrack, TrackOff);
   } else {
     writeStoredSwitch(keys::Volume, 1);
     placeKnob(VolumeBtnPosition, kVolumeOn);
     setSoundVolumes(1, false);  // the loop channel waits for the panel to close
     showSprite(VolumeText, VolumeOn);
+    showSprite(VolumeTrack, TrackOn);
   }
 }
 
@@ -229,11 +242,13 @@ void SettingPopup::MusicBtn() {
     setMusicVolume(0);
     placeKnob(MusicBtnPosition, kMusicOff);
     showSprite(MusicText, MusicOff);
+    showSprite(MusicTrack, TrackOff);
   } else {
     writeStoredSwitch(keys::Music, 1);
     setMusicVolume(1);
     placeKnob(MusicBtnPosition, kMusicOn);
     showSprite(MusicText, MusicOn);
+    showSprite(MusicTrack, TrackOn);
   }
 }
 
@@ -243,11 +258,13 @@ void SettingPopup::VibrationBtn() {
     writeStoredSwitch(keys::Vibration, 0);
     placeKnob(VibrationBtnPosition, kVibrationOff);
     showSprite(VibrationText, VibrationOff);
+    showSprite(VibrationTrack, TrackOff);
   } else {
     writeStoredSwitch(keys::Vibration, 1);
     bm::device().vibrate();
     placeKnob(VibrationBtnPosition, kVibrationOn);
     showSprite(VibrationText, VibrationOn);
+    showSprite(VibrationTrack, TrackOn);
   }
 }
 

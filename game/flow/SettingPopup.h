@@ -32,6 +32,10 @@ class SettingPopup : public bm::Behaviour {
   bm::Ref<bm::Image> VibrationText;
   bm::Sprite VibrationOn, VibrationOff;
   bm::ObjectRef VibrationBtnPosition;
+  // Each switch's track reads on or off at a glance, beside its knob: full colour with a
+  // tick when on, grey with a cross when off. Optional.
+  bm::Ref<bm::Image> VolumeTrack, MusicTrack, VibrationTrack;
+  bm::Sprite TrackOn, TrackOff;
 
   static void declareFields(bm::Fields<SettingPopup>& f);
 

@@ -24,6 +24,8 @@ class SplashController : public bm::Behaviour {
   void onStart() override;
   void OpenSplash();
   void CloseSplash();
+  // Seconds the closing takes to cover the room (0 without a closing animation).
+  float closingSeconds() const { return closingAnimation ? closingAnimation->length : 0.0f; }
 
  private:
   bm::Ref<bm::Animator> myAnimator;

@@ -97,7 +97,9 @@ void _1MainMenu::onUpdate() {
   // The engine reports the back key as one event as it comes up, so this is its release.
   if (!bm::input().backPressed()) return;
   auto& gm = GameManager::Instance();
-  if (gm.ForUI) return;
+  // Under a grown-ups' pop-up the key is the pop-up's (it closes it): no confirmation may
+  // open hidden beneath it and be found waiting when it goes.
+  if (gm.ForUI || ParentalGate::TakesBackKey()) return;
   holdInput(true);
   click();
   show(ExitPopup, true);

@@ -42,9 +42,10 @@ void HandManCode::declareFields(bm::Fields<HandManCode>& f) {
 }
 
 void HandManCode::onStart() {
+  applyStoredSwitches();
   sceneStartPromptCalls();
   if (auto* s = SoundManager::instance.get()) s->PlayLoop(s->HelpSound);
-  bm::logInfo("Check Blanks1");
+  bm::logDebug("Check Blanks1");
   if (gameWords.empty()) {
     // Nothing to guess: say so once and leave the way back open rather than a dead screen.
     bm::logWarning("HandManCode: the scene's word list is empty");
@@ -67,7 +68,7 @@ void HandManCode::makeBlanks() {
   const int n = static_cast<int>(gameWord.size());
   auto* dashRt = dash->getComponent<bm::RectTransform>();
   for (int k = 0; k < n; ++k) {
-    bm::logInfo("Check Blanks2");
+    bm::logDebug("Check Blanks2");
     bm::SceneObject* copy = bm::scenes().instantiate(dash, nullptr);
     if (!copy) continue;
     copy->setPosition(dash->position());
@@ -124,7 +125,7 @@ void HandManCode::keyboardButtons(const std::string& alphabets) {
     return;
   }
   if (alphabetCounter == 0) {
-    bm::logInfo("You win");
+    bm::logDebug("You win");
     deactivateLetterButtons();
     grow(win.get(), true);
   }

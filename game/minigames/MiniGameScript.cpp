@@ -59,7 +59,8 @@ void MiniGameScript::declareFields(bm::Fields<MiniGameScript>& f) {
 }
 
 void MiniGameScript::onStart() {
-  bm::logInfo("Check Drag Applied");
+  applyStoredSwitches();
+  bm::logDebug("Check Drag Applied");
   for (bm::ObjectRef* piece : {&SkullObj, &EyesPatila, &Hat, &ColorEye, &Spider, &SkullObj6, &SkullObj8, &Pumpkin, &Ghost})
     if (bm::SceneObject* o = piece->get(); o && !o->getComponent<ObjectDragScript>()) o->addComponent<ObjectDragScript>();
   sceneStartPromptCalls();

@@ -38,6 +38,7 @@ void ObjectDragScript::setOrder(int order) {
 
 void ObjectDragScript::onPointerDown() {
   if (GameManager::Instance().ForUI) return;
+  glide_.kill();
   offset = obj().position() - touchWorld();
   setOrder(12);
   ActionDownEvent.raise();
@@ -52,7 +53,7 @@ void ObjectDragScript::onPointerDrag() {
   MiniGameScript* game = forMiniGame.get();
   bm::SceneObject* shadow = game ? game->shadowFor(obj().name(), &line) : nullptr;
   if (shadow && bm::Vec3::distance(shadow->position(), obj().position()) < kMatchDistance) {
-    bm::logInfo(line);
+    bm::logDebug(line);
     if (auto* sr = shadow->getComponent<bm::SpriteRenderer>()) {
       tmp = sr->color;
       tmp.a = 1;
@@ -72,7 +73,7 @@ void ObjectDragScript::onPointerDrag() {
 void ObjectDragScript::onPointerUp() {
   if (GameManager::Instance().ForUI || matched_) return;
   setOrder(5);
-  bm::tweens().move(&obj(), startPosition, 0.5f);
+  glide_ = bm::tweens().move(&obj(), startPosition, 0.5f);
   ActionUpEvent.raise();
 }
 

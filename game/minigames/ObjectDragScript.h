@@ -1,11 +1,13 @@
 // One piece of the shadow puzzle, added to it by the puzzle at scene start: it follows the
 // finger from where it was grabbed, is taken the moment it comes within 0.9 units of its own
-// shadow (which lights up into the full picture), and glides home when let go anywhere else.
+// shadow (which lights up into the full picture), and glides home when let go anywhere else;
+// caught again on its way home, it stops there and follows the finger.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
 #include "game/core/GameEvent.h"
 
 namespace game {
@@ -38,6 +40,8 @@ class ObjectDragScript : public bm::Behaviour {
   bm::Vec3 screenPoint;
   bm::Vec3 offset;
   bool matched_ = false;
+  // The glide home: a piece caught again on its way is the finger's, not the glide's.
+  bm::TweenHandle glide_;
 };
 
 }  // namespace game

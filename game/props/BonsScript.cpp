@@ -16,6 +16,10 @@ void BonsScript::declareFields(bm::Fields<BonsScript>& f) {
       .field("restPosition", &BonsScript::restPosition);
 }
 
+void BonsScript::onStart() {
+  if (auto* b = bone.get()) restScale_ = b->localScale();
+}
+
 void BonsScript::onPointerDown() {
   if (props::uiHoldsInput()) return;
   auto* b = bone.get();
@@ -36,7 +40,7 @@ void BonsScript::onPointerDown() {
         bm::tweens().moveLocal(o2, m2->restPosition, 0.5f).setEase(bm::Ease::Linear).onComplete([self] {
           auto* m3 = self.get();
           if (auto* o3 = m3 ? m3->bone.get() : nullptr)
-            bm::tweens().scale(o3, {1, 1, 1}, 0.5f).setEase(bm::Ease::Linear);
+            bm::tweens().scale(o3, m3->restScale_, 0.5f).setEase(bm::Ease::Linear);
         });
       });
     });

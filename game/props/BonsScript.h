@@ -15,8 +15,14 @@ class BonsScript : public bm::Behaviour {
   bm::Vec3 popOutPosition{-1.304f, -2.26f, 0};
   bm::Vec3 restPosition{-1.304f, 0.072f, 0};
   static void declareFields(bm::Fields<BonsScript>& f);
+  void onStart() override;
   void onPointerDown() override;
   void onPointerUp() override;
+
+ private:
+  // The size the room gave the bone, taken before any show: it grows back to this, not to
+  // the size it had when a tap came in the middle of a shrink.
+  bm::Vec3 restScale_{1, 1, 1};
 };
 
 }  // namespace game

@@ -1,9 +1,10 @@
 // What the mop and the broom share: one row per patch a tool knows (the touched object's name,
-// its log lines and its restore), the rub itself, and the delayed restore.
+// its log lines and its restore), the rub itself, the delayed restore, and the tool's body.
 #pragma once
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
 #include "engine/physics/Collider.h"
 #include "game/props/ReferenceScript.h"
@@ -25,3 +26,28 @@ void rubPatch(bm::Component& tool, const bm::Ref<ReferenceScript>& ref, const Cl
 void restoreRow(bm::Component& tool, const bm::Ref<ReferenceScript>& ref, bm::ObjectRef ReferenceScript::*field);
 
 }  // namespace game::props
+
+namespace game {
+
+// The body of a cleaning tool: the room's ReferenceScript taken at start, and a rub on every
+// physics step it touches something. The mop and the broom differ only in their rows (and
+// the names of their restores).
+class CleaningTool : public bm::Behaviour {
+ public:
+  bm::Ref<ReferenceScript> forReference;  // the room's own one is taken at start
+
+  static void declareFields(bm::Fields<CleaningTool>& f);
+  void onStart() override;
+  void onTriggerStay(bm::Collider& other) override;
+  void onCollisionStay(bm::Collider& other) override;
+
+ protected:
+  CleaningTool(const props::CleaningRow* rows, int count) : rows_(rows), count_(count) {}
+  void restore(bm::ObjectRef ReferenceScript::*field) { props::restoreRow(*this, forReference, field); }
+
+ private:
+  const props::CleaningRow* rows_;
+  int count_;
+};
+
+}  // namespace game

@@ -1,8 +1,7 @@
 // The cloud's endless drift: a speed-based move that restarts from where it began.
 #include "game/props/CloudsMovement.h"
 
-#include "engine/core/SceneObject.h"
-#include "engine/tween/Tween.h"
+#include "game/props/PropSupport.h"
 
 namespace game {
 
@@ -10,8 +9,6 @@ void CloudsMovement::declareFields(bm::Fields<CloudsMovement>& f) {
   f.field("Speed", &CloudsMovement::Speed).field("targetY", &CloudsMovement::targetY);
 }
 
-void CloudsMovement::onStart() {
-  bm::tweens().moveY(&obj(), targetY, Speed).setSpeedBased().setEase(bm::Ease::Linear).setLoops(-1, bm::LoopType::Restart);
-}
+void CloudsMovement::onStart() { props::driftForever(obj(), props::DriftAxis::Y, targetY, Speed); }
 
 }  // namespace game

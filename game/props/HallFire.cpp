@@ -10,6 +10,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
 #include "game/props/PropSupport.h"
+#include "game/core/PlayMoments.h"
 
 namespace game {
 namespace {
@@ -46,7 +47,10 @@ void HallFire::onPointerDown() {
     props::log(" Ghost Hands :0");
     props::holdLoop(PropLoop::Fire, this, props::clipOf(&SoundManager::FireSound));
     scaleChain({fireParticle1, fireParticle2, fireParticle3}, litScale, [self] {
-      if (auto* me = self.get()) me->fireCount = 1;
+      auto* me = self.get();
+      if (!me) return;
+      me->fireCount = 1;
+      PlayMoments::activityDone(me->obj().position(), ActivityDone::fireLit);
     });
   } else if (fireCount == 1) {
     props::log(" Ghost Hands :1");

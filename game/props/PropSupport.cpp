@@ -129,4 +129,9 @@ void fadeChain(std::vector<bm::ObjectRef> objects, float alpha, float seconds, s
   });
 }
 
+void driftForever(bm::SceneObject& o, DriftAxis axis, float target, float speed) {
+  bm::Tween& t = axis == DriftAxis::X ? bm::tweens().moveX(&o, target, speed) : bm::tweens().moveY(&o, target, speed);
+  t.setSpeedBased().setEase(bm::Ease::Linear).setLoops(-1, bm::LoopType::Restart);
+}
+
 }  // namespace game::props

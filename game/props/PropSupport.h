@@ -1,5 +1,5 @@
 // What the haunted props share: the guard against taps that a pop-up holds, the sound
-// service's effects, fades, and the looping channels that two props may share.
+// service's effects, fades, endless drifts, and the looping channels that two props may share.
 //
 // A looping channel of the sound service (bats, fire, owl, wind, television, creepy hand) may
 // be started by more than one prop of a room: the bats at the window and the bat under the
@@ -15,6 +15,7 @@
 #include "engine/core/Handle.h"
 
 namespace bm {
+class SceneObject;
 class SpriteRenderer;
 class Tween;
 }  // namespace bm
@@ -51,6 +52,11 @@ bm::SpriteRenderer* spriteOf(const bm::ObjectRef& o);
 void fadeThen(const bm::ObjectRef& o, float alpha, float seconds, std::function<void()> then);
 // Runs fades one after the other (each linear), then `done`.
 void fadeChain(std::vector<bm::ObjectRef> objects, float alpha, float seconds, std::function<void()> done);
+
+// An endless drift (a cloud, a bug): a linear, speed-based move along one axis to
+// `target`, started over from where it began each time it gets there.
+enum class DriftAxis { X, Y };
+void driftForever(bm::SceneObject& o, DriftAxis axis, float target, float speed);
 
 }  // namespace props
 }  // namespace game

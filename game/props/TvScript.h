@@ -1,24 +1,21 @@
 // The old television: a tap switches it on with a pop and a picture, and after a moment it starts murmuring a cartoon; the next tap switches it off.
 #pragma once
-#include "engine/assets/SpriteAsset.h"
-#include "engine/core/Component.h"
-#include "engine/core/Fields.h"
-#include "engine/core/Handle.h"
-#include "engine/core/Math.h"
-#include "engine/routine/Routine.h"
 #include <vector>
+
+#include "engine/core/Fields.h"
+#include "engine/routine/Routine.h"
+#include "game/props/TapToggleProp.h"
 
 namespace game {
 
-class TvScript : public bm::Behaviour {
+class TvScript : public TapToggleProp {
  public:
-  bm::Sprite picture1;  // screen on
-  bm::Sprite piture2;   // screen off
-  bm::ObjectRef forChamgeObj;
-  int count = 0;
+  TvScript();
   static void declareFields(bm::Fields<TvScript>& f);
-  void onPointerDown() override;
-  void onPointerUp() override;
+
+ protected:
+  void switchedOn() override;
+  void switchingOff() override;
 
  private:
   // Murmurs waiting to start after a switch-on; a switch-off cancels them, so the set never

@@ -13,9 +13,13 @@ void PlacingObjectDataEventHandler::declareFields(bm::Fields<PlacingObjectDataEv
 void PlacingObjectDataEventHandler::onUpdate() {
   bm::SceneObject* point = obj().child(0);
   if (!point) return;
+  // The playing state is asked for every frame while the instrument is held; asked again
+  // while it already plays, it goes on rather than starting over (a restart every frame
+  // would hold the character still on the clip's first key).
   auto play = [this](const char* state) {
-    if (character)
-      if (auto* an = character->getComponent<bm::Animator>()) an->play(state);
+    if (!character) return;
+    auto* an = character->getComponent<bm::Animator>();
+    if (an && !(an->currentState() == state && an->isPlaying())) an->play(state);
   };
   if (point->childCount() == 0) {
     if (!check) {

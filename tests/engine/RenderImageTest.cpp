@@ -16,6 +16,10 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace bm;
 
@@ -248,3 +252,62 @@ TEST_F(RenderImageTest, ScreenshotToAnUnwritablePlaceFailsWithAMessage) {
 }
 
 }  // namespace
+
+// F3's grid, the game's extra layers (only while their view is on) and the live-reload
+// notice (whatever view is on).
+TEST_F(RenderImageTest, DebugOverlayGridLayersAndNotice) {
+  DebugOverlay& dbg = renderer().debugOverlay();
+  int layoutDrawn = 0, gridDrawn = 0;
+  dbg.addLayer(DebugView::Layout, [&](RenderContext&) { ++layoutDrawn; });
+  const int grid = dbg.addLayer(DebugView::Grid, [&](RenderContext& rc) {
+    ++gridDrawn;
+    rc.fillRect(Rect{150, 20, 10, 10}, kRed);
+  });
+  ASSERT_TRUE(renderer().drawFrame());
+  EXPECT_EQ(layoutDrawn + gridDrawn, 0) << "every view off: no layer runs";
+  EXPECT_TRUE(near(renderer().readPixel(px(1), py(0.5f)), kBg));
+
+  dbg.toggleGrid();
+  ASSERT_TRUE(renderer().drawFrame());
+  // A one-pixel line falls on one of the two pixels beside its world coordinate.
+  auto lit = [](int x, int y) { return !near(renderer().readPixel(x, y), kBg, 0.05f); };
+  EXPECT_TRUE(lit(px(1) - 1, py(0.5f)) || lit(px(1), py(0.5f))) << "the line at x = 1";
+  EXPECT_TRUE(lit(px(0.5f), py(0) - 1) || lit(px(0.5f), py(0))) << "the line at y = 0";
+  EXPECT_TRUE(near(renderer().readPixel(px(0.5f), py(0.5f)), kBg)) << "between the lines";
+  EXPECT_TRUE(near(renderer().readPixel(155, 25), kRed)) << "the grid's layer draws over it";
+  EXPECT_EQ(gridDrawn, 1);
+  EXPECT_EQ(layoutDrawn, 0);
+
+  dbg.removeLayer(grid);
+  dbg.toggleGrid();
+  dbg.setNotice("scenes/Room.json:3:7: syntax error");
+  ASSERT_TRUE(renderer().drawFrame());
+  EXPECT_FALSE(near(renderer().readPixel(6, 6), kBg, 0.05f)) << "the notice along the bottom, with no view on";
+  dbg.setNotice("");
+  ASSERT_TRUE(renderer().drawFrame());
+  EXPECT_TRUE(near(renderer().readPixel(6, 6), kBg));
+  EXPECT_EQ(gridDrawn, 1) << "a removed layer is not drawn";
+}
+
+// F1 outlines the area of every button a finger could press, so a layout shows where a
+// room button's press lands.
+TEST_F(RenderImageTest, DebugOverlayOutlinesTheButtonsAreas) {
+  SceneObject* canvas = w.createObject("Canvas");
+  canvas->addComponent<Canvas>();
+  canvas->addComponent<RectTransform>();
+  SceneObject* b = w.createObject("Button", canvas);
+  auto* rt = b->addComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+  rt->sizeDelta = {60, 40};
+  b->addComponent<Image>()->color = kBg;  // drawn as the background, so only an outline shows
+  b->addComponent<Button>()->transition = ButtonTransition::None;
+  ASSERT_TRUE(renderer().drawFrame());
+  const Rect r = rt->rect();
+  ASSERT_GT(r.w, 4.0f);
+  const int x = static_cast<int>(r.x + r.w / 2), y = static_cast<int>(r.y + 1);
+  EXPECT_TRUE(near(renderer().readPixel(x, y), kBg)) << "off: the button as it is drawn";
+  renderer().debugOverlay().toggleColliders();
+  ASSERT_TRUE(renderer().drawFrame());
+  EXPECT_FALSE(near(renderer().readPixel(x, y), kBg, 0.1f)) << "F1: the edge of its area";
+  EXPECT_TRUE(near(renderer().readPixel(x, static_cast<int>(r.y + r.h / 2)), kBg)) << "not filled";
+}

@@ -1,7 +1,7 @@
 // The advertising manager and the consent panel against scripted networks: slots that load
 // again after they close, the fall back to the secondary network, the rewarded callbacks,
-// the banner kept hidden once the game hides it (and kept off the rooms), consent asked once
-// per installation, and every request made for a child.
+// the banner kept hidden once the game hides it (and kept off the rooms), consent answered
+// only past the parental gate, and every request made for a child.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,6 +24,7 @@
 #include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/ads/ScriptedAdNetwork.h"
+#include "game/flow/ParentalGate.h"
 
 using game::AdFormat;
 using game::AdOutcome;
@@ -357,42 +358,62 @@ ConsentPanel makeConsentPanel() {
   return {panel, c, p};
 }
 
-TEST_F(AdsTest, ConsentIsAskedOncePerInstallation) {
+// The answer is a grown-up's: given on the panel it goes through the parental gate, and only
+// an answer that passed the gate is stored. It never shows itself in front of the child.
+TEST_F(AdsTest, ConsentIsAnsweredOnlyPastTheGateAndHoldsAfterARestart) {
+  enum class Gate { None, Passed, Cancelled };
   struct Case {
+    const char* what;
+    Gate gate;
     bool accept;
-    int stored;
+    int stored;  // -1: nothing stored
     bool nonPersonalised;
   };
-  for (const Case c : {Case{true, 1, false}, Case{false, 0, true}}) {
-    SCOPED_TRACE(c.accept);
+  const Case cases[] = {
+      {"a yes without any gate", Gate::None, true, -1, true},
+      {"a yes with the gate cancelled", Gate::Cancelled, true, -1, true},
+      {"a yes past the gate", Gate::Passed, true, 1, false},
+      {"a no past the gate", Gate::Passed, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     fs::remove_all(dir_ / "data");
     restart();
     makeManager(false);
+    game::ParentalGate* gate = nullptr;
+    if (c.gate != Gate::None) gate = bm::world().createObject("Gate")->addComponent<game::ParentalGate>();
     auto panel = makeConsentPanel();
     step(3);
-    // Asked; what loads before the answer is not personalised.
-    EXPECT_TRUE(panel.consent->activeSelf());
+    EXPECT_TRUE(panel.consent->activeSelf()) << "left where it stands";
     EXPECT_FALSE(bm::settings().hasKey("ConsentSet"));
     ASSERT_FALSE(primary->requests().empty());
     EXPECT_TRUE(primary->requests().back().request.nonPersonalised);
     c.accept ? panel.panel->Accept() : panel.panel->Decline();
-    EXPECT_FALSE(panel.consent->activeSelf());
+    if (gate) {
+      ASSERT_TRUE(gate->isOpen()) << "the answer waits for a grown-up";
+      EXPECT_FALSE(bm::settings().hasKey("AdsPersonalised"));
+      if (c.gate == Gate::Passed)
+        for (int d : std::vector<int>(gate->asked())) gate->KeyPressed(d);
+      else
+        gate->Cancel();
+      EXPECT_FALSE(gate->isOpen());
+    }
     EXPECT_EQ(bm::settings().getInt("ConsentSet", -1), c.stored);
+    EXPECT_EQ(bm::settings().getInt("AdsPersonalised", -1), c.stored);
     step(3);
-    EXPECT_TRUE(ads->initialized);
     // The next request follows the answer.
     ads->RemoveBanner();
     ads->ShowBanner();
     EXPECT_EQ(primary->requests().back().request.unitId, "banner");
     EXPECT_EQ(primary->requests().back().request.nonPersonalised, c.nonPersonalised);
 
-    // The menu writes 1 at every visit; a parent's no still holds after a restart.
+    // The menu writes 1 at every visit; a parent's no still holds after a restart, and the
+    // stored answer starts the networks at once.
     bm::settings().setInt("ConsentSet", 1);
     restart();
     makeManager(false);
     panel = makeConsentPanel();
     step(3);
-    EXPECT_FALSE(panel.consent->activeSelf()) << "asked again";
     EXPECT_TRUE(ads->initialized) << "the networks start at once";
     EXPECT_EQ(primary->requests().back().request.nonPersonalised, c.nonPersonalised);
   }
@@ -438,6 +459,37 @@ TEST_F(AdsTest, EveryRequestIsChildDirected) {
   EXPECT_TRUE(primary->requestOf(h)->childDirected);
   EXPECT_TRUE(primary->requestOf(h)->underAgeOfConsent);
   EXPECT_EQ(primary->requestOf(h)->maxContentRating, game::AdContentRating::General);
+}
+
+// What a loading screen asks before it waits for an advert: one can be shown now (a filled
+// primary slot, else the secondary's loaded placement), and none is open already.
+TEST_F(AdsTest, AnAdvertIsReadyOnlyWhenOneCanBeShownNow) {
+  struct Case {
+    bool primaryFills;
+    bool secondaryStarts;
+    bool ready;
+    const char* what;
+  };
+  const Case cases[] = {{true, false, true, "a primary slot is filled"},
+                        {false, true, true, "the secondary's placement is loaded"},
+                        {false, false, false, "nothing filled anywhere"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    AdOutcome fill = kFill;
+    fill.closeAfter = 1;
+    primary->defaultOutcome = c.primaryFills ? fill : kFail;
+    secondary->defaultOutcome = fill;
+    secondary->initialiseOk = c.secondaryStarts;
+    makeManager();
+    step(3);  // the secondary, when it starts, loads its placements
+    EXPECT_EQ(ads->InterstitialReady(), c.ready);
+    go("LoadingMenu");
+    ads->ShowInterstitial();
+    step();
+    EXPECT_EQ(primary->shown().size() + secondary->shown().size(), c.ready ? 1u : 0u) << "what was ready is what shows";
+    EXPECT_FALSE(ads->InterstitialReady()) << "one open already, or none to open";
+  }
 }
 
 TEST_F(AdsTest, WithoutANetworkEveryRequestFailsAndNothingShows) {

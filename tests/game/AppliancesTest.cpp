@@ -477,6 +477,57 @@ TEST_F(OvenTest, DoorOpenedBeforeTheTapMeansNoBakingAndMidBakeTheDoorIsDeaf) {
   EXPECT_FALSE(CameraController::stop);
 }
 
+// The can carried low along the garden: its spout reaches the next patch while it still
+// touches the one it leaves. It pours on the next patch all the same, and the flower there
+// grows; only leaving the last patch under it sets the can upright.
+TEST_F(GardenTest, TheCanCarriedFromOnePatchOntoTheNextKeepsPouringOnTheNext) {
+  build(true);
+  mud->isReady = true;
+  auto* next = w().createObject("NextPatch");
+  next->setTag("MudArea");
+  next->setPosition({2.4f, 0, 0});  // 0.2 apart: a 1-wide spout spans the gap
+  trigger(next, {2.2f, 1.2f});
+  auto* nextMud = next->addComponent<MudDigging>();
+  auto* nextFlower = w().createObject("Flower", next);
+  nextFlower->setLocalScale({0, 0, 1});
+  nextMud->Flower = nextFlower;
+  nextMud->isDigged = nextMud->isSeeded = nextMud->isReady = true;
+  auto* canObj = w().createObject("Can");
+  canObj->setPosition({-6, 2, 0});
+  auto* pic = w().createObject("Picture", canObj);
+  auto* can = canObj->addComponent<WaterCan>();
+  can->LowerLayer = layer(pic, "Lower", WaterCan::kBody);
+  can->UpperLayer = layer(pic, "Upper", WaterCan::kTop);
+  can->CanToRotate = pic;
+  auto* spoutObj = w().createObject("Spout", canObj);
+  trigger(spoutObj, {1, 1});
+  auto* spout = spoutObj->addComponent<CollisionForWater>();
+  spout->WC = can;
+  can->CFW = spout;
+  step(2);
+  canObj->setPosition({0, 0.5f, 0});
+  seconds(1.0f);
+  ASSERT_TRUE(can->IsEmpty) << "the can pours over the first patch";
+  // Carried on a little at a time, as a finger does: over the gap it touches both patches.
+  for (float x = 0; x <= 2.4f; x += 0.1f) {
+    canObj->setPosition({x, 0.5f, 0});
+    step();
+  }
+  seconds(1.5f);
+  EXPECT_TRUE(spout->isTriggered) << "the spout is over the second patch";
+  EXPECT_TRUE(can->IsEmpty) << "the can pours on the second patch";
+  EXPECT_NEAR(pic->eulerAngles().z, 45, 0.5f) << "and stays tilted";
+  const float grown = nextFlower->localScale().x;
+  EXPECT_GT(grown, 0.1f) << "the second patch's flower grows";
+  // Off both patches: upright again, the pour over.
+  canObj->setPosition({8, 2, 0});
+  seconds(1.0f);
+  EXPECT_FALSE(spout->isTriggered);
+  EXPECT_FALSE(can->IsEmpty);
+  EXPECT_NEAR(pic->eulerAngles().z, 0, 0.5f);
+  EXPECT_FLOAT_EQ(nextFlower->localScale().x, grown) << "no more growth off the patch";
+}
+
 // ---------------------------------------------------------------- fire, bubbles, paper, arm
 class SmallAppliancesTest : public RoomFixture {
  protected:
@@ -526,6 +577,58 @@ TEST_F(SmallAppliancesTest, TheLighterLightsTheFireOnlyWithWoodOnAPlace) {
   touch();
   EXPECT_TRUE(fire->isPlaying());
   EXPECT_EQ(log->parent(), place) << "the wood stays";
+}
+
+// The lighter let go low on the empty hearth lies on the floor still touching the fire area.
+// Once a log is on, picking it up and bringing it to the logs lights the fire (it never left
+// the area, so there is no new arrival to go by), and so does every later bring: one fire
+// for each time it is brought, never a crackle on every frame it is held there.
+TEST_F(SmallAppliancesTest, TheLighterLyingAtTheHearthLightsTheFireEachTimeItIsBroughtAgain) {
+  begin();
+  makeRoom();
+  makeSoundManager();
+  makeGround("Floor", {0, -1.2f, 0});
+  auto* f = w().createObject("Fireplace");
+  trigger(f, {2, 2});
+  auto* place = w().createObject("WoodPlace", f);
+  auto* fireObj = w().createObject("Fire", f);
+  auto* fire = fireObj->addComponent<bm::ParticleSystem>();
+  fire->playOnAwake = false;
+  fire->looping = false;
+  fire->duration = 1;
+  auto* area = f->addComponent<ForFireArea>();
+  area->checkForChild = {place};
+  area->Fire = fire;
+  area->FireSound = makeClip("crackle");
+  // On the floor, its top 0.3 inside the fire area.
+  auto* lighter = makeItem("Lighter", {0.5f, -1.2f, 0}, 5, {1, 1});
+  lighter->obj().setTag("Lighter");
+  lighter->isAlreadyOnGround = true;
+  auto* log = w().createObject("Log");
+  end();
+  auto crackles = [] {
+    int n = 0;
+    for (const auto& p : bm::audio().played()) n += p.clip == "crackle";
+    return n;
+  };
+  auto bring = [&] {  // from where it lies up to the logs, and let go there
+    const bm::Vec3 at = lighter->obj().position();
+    press(at);
+    for (int k = 1; k <= 6; ++k) moveTo({at.x, at.y + 0.2f * static_cast<float>(k), 0});
+    seconds(1.0f);  // held at the logs a while
+    release({at.x, at.y + 1.2f, 0});
+    seconds(1.5f);  // falls back to the floor; the fire burns down
+  };
+  step(3);
+  EXPECT_EQ(crackles(), 0) << "no wood, no fire";
+  log->setParent(place);
+  step(3);
+  ASSERT_TRUE(area->canBurn());
+  bring();
+  EXPECT_EQ(crackles(), 1) << "brought to the logs from where it lay: the fire lights, once";
+  EXPECT_NEAR(lighter->obj().position().y, -1.2f, 0.05f) << "let go, it lies touching the hearth again";
+  bring();
+  EXPECT_EQ(crackles(), 2) << "the wood stays: brought again, the fire lights again";
 }
 
 TEST_F(SmallAppliancesTest, BubblesTakeTheColourOfWhatGoesInAndOtherThingsChangeNothing) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/Setup.h"
+#include "HeadlessRunFixture.h"
 #include "engine/audio/Audio.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
@@ -30,23 +31,15 @@ namespace fs = std::filesystem;
 using game::Interactable;
 using game::ItemMover;
 
-class BedRoomTest : public ::testing::Test {
+class BedRoomTest : public HeadlessRunFixture<> {
  protected:
+  BedRoomTest() : HeadlessRunFixture("bedroom") {}
   void SetUp() override {
-    if (!fs::exists(bm::defaultGeneratedDir() + "/art/manifest.json"))
-      GTEST_SKIP() << "the built art is missing (configure with BM_ASSETS=ON and build content_assets)";
-    bm::SetupOptions s;
-    s.seed = 1;
-    run_.emplace(s, "bedroom");
-    ASSERT_TRUE(run_->ok());
+    HeadlessRunFixture::SetUp();
+    if (!started()) return;
     std::string errors;
     ASSERT_TRUE(bm::scenes().loadSceneNow("BedRoomScene", errors)) << errors;
     step(2);
-  }
-  void TearDown() override { run_.reset(); }
-
-  void step(int n = 1) {
-    for (int i = 0; i < n; ++i) bm::Engine::get().frame(1.0f / 60.0f);
   }
   bm::SceneObject* find(const std::string& path) { return bm::world().findPath(path); }
   Interactable* item(const std::string& path) {
@@ -76,8 +69,6 @@ class BedRoomTest : public ::testing::Test {
   }
   // A point on the item's body (its position is its foot).
   bm::Vec3 grip(Interactable* it) { return it->obj().position() + bm::Vec3(0, 0.3f, 0); }
-
-  std::optional<bm::HeadlessSession> run_;
 };
 
 TEST_F(BedRoomTest, EveryItemIsReachableAndKnowsItsAreas) {

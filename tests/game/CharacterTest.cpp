@@ -10,6 +10,7 @@
 #include "engine/core/Layers.h"
 #include "engine/input/Input.h"
 #include "game/characters/CharacterBarController.h"
+#include "game/characters/CharacterChatter.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/ClothAttacherObjects.h"
 #include "game/characters/HandHeldItems.h"
@@ -715,3 +716,135 @@ TEST_F(CharacterRoom, ATrayInAHandLetsItsHalvesGoAndGathersThemBack) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The characters' voices
+
+namespace {
+
+class ChatterRoom : public CharacterRoom {
+ protected:
+  void build() {
+    items.clear();
+    begin();
+    makeRoom();
+    makeSoundManager();
+    makeGround("Floor", {0, -4.5f, 0});
+    pip = makeCharacter("Pip", {-4, -4, 0});
+    pip->isInCharacterBar = false;
+    auto* o = w().createObject("Voices");
+    chatter = o->addComponent<game::CharacterChatter>();
+    chatter->characterNames = {"Pip"};
+    for (auto [list, name] : {std::pair{&chatter->seatedLines, "pip_comfy"}, {&chatter->dressedLines, "pip_pretty"},
+                              {&chatter->lyingLines, "pip_yawn"}, {&chatter->yumLines, "pip_yum"},
+                              {&chatter->thanksLines, "pip_thanks"}})
+      *list = {makeClip(name, 0.8f)};
+    chatter->lyingPoses = {"lying"};
+    chatter->foods = {"Apple", "Bread"};
+    chair = makeArea("Chair", {2, -3, 0}, {2, 2}, {{0, 0, 0}});
+    bed = makeArea("Bed", {6, -3, 0}, {2, 2}, {{0, 0, 0}});
+    bed->clipToPlay = lying;
+    pip->arrayOfAreasToCollideWith = {chair->getComponent<bm::Collider>(), bed->getComponent<bm::Collider>()};
+    end();
+    // Things to hand over, once the character knows its hands.
+    for (const char* thing : {"Apple", "Cup"}) {
+      auto* it = makeItem(thing, {thing[0] == 'A' ? 0.0f : 1.5f, 3, 0});
+      for (int h = 0; h < 2; ++h) it->arrayOfAreasToCollideWith.push_back(pip->hand(h)->getComponent<bm::Collider>());
+      items.push_back(it);
+    }
+    seconds(2);  // past the gap after the start
+    bm::audio().clearPlayed();
+  }
+
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    for (auto& p : bm::audio().played())
+      if (p.clip.rfind("pip_", 0) == 0) out.push_back(p.clip);
+    return out;
+  }
+
+  CharacterManager* pip = nullptr;
+  game::CharacterChatter* chatter = nullptr;
+  PlacingObjectData *chair = nullptr, *bed = nullptr;
+  std::vector<Interactable*> items;
+};
+
+}  // namespace
+
+TEST_F(ChatterRoom, EachMomentSaysTheCharactersOwnLineOnTheEffectChannel) {
+  struct Case {
+    const char* moment;
+    const char* line;
+  };
+  const Case cases[] = {{"seated", "pip_comfy"}, {"laid on the bed", "pip_yawn"}, {"dressed", "pip_pretty"},
+                        {"handed food", "pip_yum"}, {"handed a cup", "pip_thanks"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.moment);
+    bm::Engine::reset();
+    build();
+    const std::string m = k.moment;
+    if (m == "seated") carry(pip, chair->obj().position());
+    if (m == "laid on the bed") carry(pip, bed->obj().position());
+    if (m == "dressed") pip->ChangeMyDressTo(2);
+    if (m == "handed food" || m == "handed a cup") {
+      pip->isAllowToChangeAnimation = true;
+      Interactable* thing = items[m == "handed food" ? 0 : 1];
+      dragAndDrop(thing->obj().position(), pip->hand(1)->position());
+      ASSERT_EQ(pip->heldItem(1), &thing->obj());
+    }
+    seconds(0.5f);
+    EXPECT_EQ(lines(), std::vector<std::string>{k.line});
+    for (auto& p : bm::audio().played())
+      if (p.clip == k.line) {
+        EXPECT_EQ(p.objectPath, "SoundManager");
+      }
+  }
+}
+
+TEST_F(ChatterRoom, NeverTwoAtOnceNeverTheSameTwiceAndAtMostOneLineAGap) {
+  build();
+  auto a = makeClip("pip_a", 0.5f), b = makeClip("pip_b", 0.5f), longLine = makeClip("pip_long", 2.5f);
+  EXPECT_TRUE(chatter->say(a));
+  seconds(1.0f);
+  EXPECT_FALSE(chatter->say(b)) << "inside the gap";
+  seconds(0.6f);
+  EXPECT_FALSE(chatter->say(a)) << "the same line twice in a row";
+  EXPECT_TRUE(chatter->say(longLine));
+  seconds(1.6f);
+  EXPECT_FALSE(chatter->say(b)) << "the long line is still playing";
+  seconds(1.0f);
+  EXPECT_TRUE(chatter->say(b));
+  // The hand's pick voice counts as a line: nothing is said over it.
+  seconds(2.0f);
+  chatter->heard(1.0f);
+  EXPECT_FALSE(chatter->say(a));
+  EXPECT_EQ(lines(), (std::vector<std::string>{"pip_a", "pip_long", "pip_b"}));
+}
+
+TEST_F(ChatterRoom, ALineDueJustAfterAnotherWaitsItsTurnAndALaterMomentReplacesIt) {
+  build();
+  // Picked up (the hand says one of its three pick voices) and seated 0.3 s later: the seat
+  // line comes once the gap after the pick voice is over, never over it.
+  press(body(pip));
+  moveTo(chair->obj().position() + bm::Vec3(0, 1, 0));
+  release(chair->obj().position() + bm::Vec3(0, 1, 0));
+  seconds(0.6f);
+  EXPECT_TRUE(lines().empty());
+  seconds(1.2f);
+  EXPECT_EQ(lines(), std::vector<std::string>{"pip_comfy"});
+  int picks = 0;
+  for (auto& p : bm::audio().played()) picks += p.clip == "giggle" || p.clip == "wheee" || p.clip == "hello";
+  EXPECT_EQ(picks, 1);
+
+  // Two moments inside one gap: only the later one is said, once its turn comes.
+  seconds(2.0f);
+  bm::audio().clearPlayed();
+  auto a = makeClip("pip_a", 0.3f), b = makeClip("pip_b", 0.3f), c = makeClip("pip_c", 0.3f);
+  EXPECT_TRUE(chatter->say(a));
+  seconds(0.5f);
+  chatter->sayWhenFree(b);
+  seconds(0.2f);
+  chatter->sayWhenFree(c);
+  seconds(2.0f);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"pip_a", "pip_c"}));
+}

@@ -1,5 +1,6 @@
 // The game's own scenes (content/) played headless for the scene flow's tests: a fresh engine
-// with a throw-away settings folder, frames stepped at 60 a second, buttons pressed by path.
+// with a throw-away settings folder, frames stepped at 60 a second, buttons pressed by path
+// (for a behaviour's own logic) or tapped where they are drawn (as a child reaches them).
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,12 +11,15 @@
 
 #include "app/Setup.h"
 #include "engine/audio/Audio.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
 #include "game/core/GameManager.h"
 #include "game/world/CameraController.h"
@@ -48,6 +52,7 @@ class FlowFixture : public ::testing::Test {
     o.dataDir = dir.string();
     o.headless = true;
     o.seed = 5;
+    o.ads = ads;
     if (safeW > 0) o.safeX = safeX, o.safeY = safeY, o.safeW = safeW, o.safeH = safeH;
     bm::setupEngine(o);
     warnings.clear();
@@ -90,6 +95,32 @@ class FlowFixture : public ::testing::Test {
     ASSERT_TRUE(bm::ui().clickButton(path)) << "no live button at " << path << " in " << bm::scenes().activeSceneName();
     step();
   }
+  // A finger's tap at a screen point: down one frame, up the next, through the pointer route.
+  void tapAt(bm::Vec2 p) {
+    bm::input().touchDown(0, p);
+    step();
+    bm::input().touchUp(0, p);
+    step();
+  }
+  // The middle of an object's drawn rectangle on screen, as of an up-to-date layout.
+  static bm::Vec2 middleOf(const std::string& path) {
+    bm::ui().layout();
+    auto* o = bm::world().findPath(path);
+    auto* rt = o ? o->getComponent<bm::RectTransform>() : nullptr;
+    if (!rt) return {-1, -1};
+    const bm::Rect r = rt->rect();
+    return {r.x + r.w / 2, r.y + r.h / 2};
+  }
+  // Taps the middle of the button drawn at `path`; fails when something else would take it.
+  void tap(const std::string& path) {
+    const bm::Vec2 p = middleOf(path);
+    auto* o = bm::world().findPath(path);
+    ASSERT_TRUE(o && o->activeInHierarchy()) << "nothing shown at " << path << " in " << bm::scenes().activeSceneName();
+    auto* under = bm::ui().buttonAt(p);
+    ASSERT_TRUE(under && under->object() == o) << "a finger at the middle of " << path << " reaches "
+                                               << (under ? under->object()->name() : std::string("no button"));
+    tapAt(p);
+  }
   void back() {
     bm::input().pressBack();
     step();
@@ -111,6 +142,7 @@ class FlowFixture : public ::testing::Test {
   std::vector<std::string> warnings;
   bool running = false;
   float safeX = 0, safeY = 0, safeW = 0, safeH = 0;
+  std::string ads = "none";  // the advertising networks of the next start(): "none" or "demo"
 };
 
 }  // namespace flowtest

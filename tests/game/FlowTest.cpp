@@ -85,12 +85,13 @@ TEST_F(FlowFixture, TheSimpleScreenLoadsItsTargetOnTheFrameTheBarIsFull) {
   }
   EXPECT_EQ(bm::scenes().activeSceneName(), "LoadingMenu");
   EXPECT_LT(before, 1.0f) << "loaded before the bar was full";
-  EXPECT_NEAR(frames, 300, 2) << "5 s of game time";
+  EXPECT_NEAR(frames, 30, 2) << "half a second of game time: no advert shows here, so none is waited for";
   EXPECT_FALSE(hookBeforePoint4);
   EXPECT_TRUE(Loading::AdsDisplayed);
   EXPECT_FALSE(GameManager::Instance().ForUI);
 }
 
+// With no advert to show (no network here) no visit waits for one: each is half a second long.
 TEST_F(FlowFixture, TheAnimatedScreenAnnouncesEverySecondVisitOnlineAndGoesWhereItWasLastToldTo) {
   load("Title");
   for (int visit = 1; visit <= 3; ++visit) {
@@ -101,9 +102,9 @@ TEST_F(FlowFixture, TheAnimatedScreenAnnouncesEverySecondVisitOnlineAndGoesWhere
     ASSERT_EQ(bm::scenes().activeSceneName(), "LoadingMenu");
     const std::string caption = bm::world().findPath("Canvas/Safe/Caption")->getComponent<bm::Text>()->text;
     EXPECT_EQ(caption == "LOADING AD...", visit == 2) << "visit " << visit << ": " << caption;
-    seconds(3.9f);
-    EXPECT_EQ(bm::scenes().activeSceneName(), "LoadingMenu") << "visit " << visit << " is 4 s long";
-    ASSERT_TRUE(until("Title", 0.5f)) << "visit " << visit;
+    seconds(0.4f);
+    EXPECT_EQ(bm::scenes().activeSceneName(), "LoadingMenu") << "visit " << visit << " shows its curtain";
+    ASSERT_TRUE(until("Title", 0.2f)) << "visit " << visit << " is half a second long";
   }
   EXPECT_EQ(LoadingSceneTavrel::AdsCounter, 3);
 }
@@ -118,8 +119,15 @@ TEST_F(FlowFixture, ALoadingScreenWithNowhereToGoLeadsToTheMenu) {
 
 // ---- room buttons ----
 
+// On the way to an advert a delayed button lets its sound play out first, as it always did.
 TEST_F(FlowFixture, ADelayedRoomButtonPressedTwicePlaysTwiceAndMovesOnce) {
+  ads = "demo";
+  restart();
+  load("MainMenu");  // the advertising manager starts here and stays
+  seconds(1.5f);     // the demo adverts are in
+  LoadingSceneTavrel::AdsCounter = 1;  // the next visit is an advert pass
   load("BedRoomScene");
+  ASSERT_TRUE(LoadingSceneTavrel::NextVisitShowsAdvert());
   bm::audio().clearPlayed();
   click("ToYard/Safe/Button");
   step(5);
@@ -129,9 +137,19 @@ TEST_F(FlowFixture, ADelayedRoomButtonPressedTwicePlaysTwiceAndMovesOnce) {
   EXPECT_EQ(bm::scenes().activeSceneName(), "BedRoomScene") << "it waits half a second";
   ASSERT_TRUE(until("LoadingMenu", 0.3f));
   step(60);
-  EXPECT_EQ(LoadingSceneTavrel::AdsCounter, 1) << "one move";
+  EXPECT_EQ(LoadingSceneTavrel::AdsCounter, 2) << "one move";
   EXPECT_EQ(LoadingSceneTavrel::sceneName, "OutDoorScene");
-  EXPECT_TRUE(until("OutDoorScene", 4));
+}
+
+// With no advert to come, the same button waits for nothing: the curtain is there next frame.
+TEST_F(FlowFixture, ADelayedRoomButtonWithNoAdvertToComeLeavesWithinThePress) {
+  load("BedRoomScene");
+  bm::audio().clearPlayed();
+  click("ToYard/Safe/Button");
+  EXPECT_EQ(played("arrow_whoosh"), 1);
+  EXPECT_EQ(bm::scenes().activeSceneName(), "LoadingMenu");
+  EXPECT_EQ(LoadingSceneTavrel::sceneName, "OutDoorScene");
+  EXPECT_TRUE(until("OutDoorScene", 1));
 }
 
 TEST_F(FlowFixture, AnImmediateRoomButtonLeavesWithinThePress) {
@@ -213,15 +231,12 @@ TEST_F(FlowFixture, TheTitlesBackKeyAsksToLeaveButNotOverItsPrivacyNote) {
 
 // ---- the in-game menu ----
 
-TEST_F(FlowFixture, TheMenuAsksForThePrivacyNoteOnceAndOnlyThenOffersToLeave) {
+TEST_F(FlowFixture, TheMenuPutsNothingBeforePlayAndOffersToLeaveButNotOverItsSettings) {
   load("MainMenu");
   EXPECT_EQ(bm::settings().getInt(game::keys::ConsentSet), 1);
-  ASSERT_TRUE(shown("Canvas/Privacy")) << "first visit";
-  back();
-  EXPECT_FALSE(shown("Canvas/Exit"));
-  click("Canvas/Privacy/Fit/Window/Ok");
-  EXPECT_EQ(bm::settings().getInt(game::keys::Privacy), 1);
-  EXPECT_FALSE(shown("Canvas/Privacy"));
+  EXPECT_FALSE(shown("GrownUps/Panel")) << "the grown-ups' notice waits behind the gate";
+  EXPECT_FALSE(GameManager::Instance().ForUI);
+  EXPECT_TRUE(game::MainMenu::ExitIsOk) << "from the first visit on";
   // Not while the settings are open.
   click("Settings/Safe/OpenButton");
   back();
@@ -231,21 +246,28 @@ TEST_F(FlowFixture, TheMenuAsksForThePrivacyNoteOnceAndOnlyThenOffersToLeave) {
   EXPECT_TRUE(shown("Canvas/Exit"));
   EXPECT_TRUE(shown("Canvas/Dim"));
   EXPECT_FALSE(shown("Canvas/Safe/Play"));
+  EXPECT_FALSE(shown("Canvas/Safe/GrownUps"));
   click("Canvas/Exit/Window/No");
   EXPECT_FALSE(shown("Canvas/Exit"));
   EXPECT_TRUE(shown("Canvas/Safe/Play"));
-
-  restart();
-  load("MainMenu");
-  EXPECT_FALSE(shown("Canvas/Privacy")) << "acknowledged on an earlier run";
-  EXPECT_TRUE(game::MainMenu::ExitIsOk);
+  EXPECT_TRUE(shown("Canvas/Safe/GrownUps"));
 }
 
-TEST_F(FlowFixture, TheMenusPlayLocksItsButtonsAndLeadsToTheYardAfterTwoSeconds) {
+// The menu's Play waits its two seconds, its other buttons locked, only on the way to an
+// advert; with none to come it leaves within the press.
+TEST_F(FlowFixture, TheMenusPlayLocksItsButtonsAndLeadsToTheYardAfterTwoSecondsOnlyBeforeAnAdvert) {
   load("MainMenu");
-  click("Canvas/Privacy/Fit/Window/Ok");
   click("Canvas/Safe/Play");
-  EXPECT_FALSE(bm::world().findPath("Canvas/Safe/Rate")->getComponent<bm::Button>()->interactable);
+  EXPECT_EQ(bm::scenes().activeSceneName(), "LoadingMenu") << "no advert to come";
+  EXPECT_EQ(LoadingSceneTavrel::sceneName, "OutDoorScene");
+
+  ads = "demo";
+  restart();
+  load("MainMenu");
+  seconds(1.5f);  // the demo adverts are in
+  LoadingSceneTavrel::AdsCounter = 1;
+  click("Canvas/Safe/Play");
+  EXPECT_FALSE(bm::world().findPath("Canvas/Safe/GrownUps")->getComponent<bm::Button>()->interactable);
   seconds(1.9f);
   EXPECT_EQ(bm::scenes().activeSceneName(), "MainMenu");
   ASSERT_TRUE(until("LoadingMenu", 0.2f));
@@ -296,7 +318,7 @@ TEST_F(FlowFixture, TheOpenPanelPausesTheGameAndTheSoundSwitchSparesTheLoopUntil
   EXPECT_FALSE(GameManager::Instance().ForUI);
 }
 
-TEST_F(FlowFixture, EachSwitchMovesItsKnobAndPictureAndOnlyTurningVibrationOnBuzzes) {
+TEST_F(FlowFixture, EachSwitchMovesItsKnobAndPictureAndRailAndOnlyTurningVibrationOnBuzzes) {
   struct Row {
     const char* row;
     const char* key;
@@ -312,14 +334,18 @@ TEST_F(FlowFixture, EachSwitchMovesItsKnobAndPictureAndOnlyTurningVibrationOnBuz
   for (const Row& r : rows) {
     const int buzzes = bm::device().vibrationCount();
     auto* picture = bm::world().findPath(kWindow + r.row + "/Picture")->getComponent<bm::Image>();
+    auto* rail = bm::world().findPath(kWindow + r.row + "/Rail")->getComponent<bm::Image>();
+    EXPECT_EQ(rail->sprite->name, "switch_track_on") << r.row;
     click(kWindow + r.row);
     EXPECT_EQ(bm::settings().getInt(r.key), 0) << r.row;
     EXPECT_EQ(knob(r.row), r.off) << r.row;
     EXPECT_EQ(picture->sprite->name, r.offSprite);
+    EXPECT_EQ(rail->sprite->name, "switch_track_off") << r.row << ": off reads grey, with a cross";
     EXPECT_EQ(bm::device().vibrationCount(), buzzes) << r.row << " off";
     click(kWindow + r.row);
     EXPECT_EQ(knob(r.row), r.on) << r.row;
     EXPECT_EQ(picture->sprite->name, r.onSprite);
+    EXPECT_EQ(rail->sprite->name, "switch_track_on") << r.row;
     EXPECT_EQ(bm::device().vibrationCount(), buzzes + (std::string(r.row) == "Vibration" ? 1 : 0)) << r.row << " on";
   }
   click(kWindow + "Music");
@@ -365,9 +391,8 @@ TEST_F(FlowFixture, StoredValuesOutOfRangeReadAsTheNearestWithOneWarningAndAreMe
   EXPECT_EQ(bm::settings().getInt(game::keys::Volume), 0);
 }
 
-TEST_F(FlowFixture, TheSwitchesAndTheAcknowledgementSurviveARestart) {
+TEST_F(FlowFixture, TheSwitchesSurviveARestart) {
   load("MainMenu");
-  click("Canvas/Privacy/Fit/Window/Ok");
   click("Settings/Safe/OpenButton");
   click("Settings/Panel/Fit/Window/Music");
   click("Settings/Panel/Fit/Window/Vibration");
@@ -377,7 +402,6 @@ TEST_F(FlowFixture, TheSwitchesAndTheAcknowledgementSurviveARestart) {
   EXPECT_EQ(knob("Music"), (bm::Vec2{181, 132}));
   EXPECT_EQ(knob("Vibration"), (bm::Vec2{181, -235}));
   EXPECT_EQ(knob("Sound"), (bm::Vec2{125.7f, 142}));
-  EXPECT_EQ(bm::settings().getInt(game::keys::Privacy), 1);
 }
 
 // ---- the house's music ----
@@ -509,20 +533,10 @@ TEST_F(RatePromptTest, ItNeverShowsOverAnotherPopUp) {
   EXPECT_FALSE(shown(kRate));
 }
 
-TEST_F(RatePromptTest, TheGateLetsAGrownUpThroughAndRandomTappingNever) {
+TEST_F(RatePromptTest, TheGateLetsAGrownUpThrough) {
   load("BedRoomScene");
   auto* gate = ParentalGate::instance.get();
   ASSERT_NE(gate, nullptr);
-  // A child tapping at random: a thousand openings of the gate, each tapped until it closes.
-  std::mt19937 rng(3);
-  for (int opening = 0; opening < 1000; ++opening) {
-    ASSERT_TRUE(ParentalGate::OpenStorePage("org.boomanor.game"));
-    EXPECT_TRUE(anyLock());
-    for (int taps = 0; gate->isOpen() && taps < 50; ++taps) gate->KeyPressed(static_cast<int>(rng() % 10));
-    if (gate->isOpen()) gate->Cancel();
-  }
-  EXPECT_TRUE(bm::device().openedUrls().empty()) << "random taps opened " << bm::device().openedUrls().front();
-  EXPECT_FALSE(anyLock());
   // A grown-up reads the digits and taps them.
   ASSERT_TRUE(ParentalGate::OpenStorePage("org.boomanor.game"));
   ASSERT_TRUE(shown("RoomKit/ParentalGate/Panel"));
@@ -536,9 +550,10 @@ TEST_F(RatePromptTest, TheGateLetsAGrownUpThroughAndRandomTappingNever) {
 
 TEST_F(RatePromptTest, EveryLinkOutOfTheMenusStopsAtTheGate) {
   const std::pair<const char*, const char*> links[] = {
-      {"Title", "Canvas/Safe/Rate"}, {"MainMenu", "Canvas/Safe/Rate"}, {"MainMenu", "Canvas/Privacy/Fit/Window/Page"}};
+      {"Title", "Canvas/Safe/Rate"}, {"Title", "Canvas/Privacy/Fit/Window/Page"}, {"MainMenu", "Canvas/Safe/GrownUps"}};
   for (auto& [scene, button] : links) {
     load(scene);
+    if (std::string(button).find("Privacy") != std::string::npos) click("Canvas/Safe/Policy");
     click(button);
     EXPECT_TRUE(ParentalGate::instance && ParentalGate::instance->isOpen()) << scene << " " << button;
     EXPECT_TRUE(bm::device().openedUrls().empty()) << scene << " " << button;

@@ -18,12 +18,15 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "game/core/GameManager.h"
+#include "game/core/SoundManager.h"
+#include "game/flow/StoredSettings.h"
 #include "game/minigames/FlipImage.h"
 #include "game/minigames/HandManCode.h"
 #include "game/minigames/MiniGameScript.h"
@@ -320,6 +323,33 @@ TEST_F(PuzzleTest, APieceLetGoElsewhereGlidesHomeEvenOverAnotherShadow) {
   EXPECT_EQ(puzzle->buttonCounter, 0);
 }
 
+// Caught again on its way home, a piece is held: it follows the finger from that moment and
+// stays with it after the glide would have ended, and goes home only when let go again.
+TEST_F(PuzzleTest, APieceCaughtOnItsWayHomeFollowsTheFinger) {
+  auto* hat = at("Pieces/Hat");
+  const bm::Vec3 home = hat->position();
+  const bm::Vec3 wrong = shadowOf("Ghost");
+  const bm::Vec3 there = home + (wrong - home) * 0.5f;
+  ASSERT_GT(bm::Vec3::distance(there, shadowOf("Hat")), 1.5f);
+  carry("Hat", wrong);
+  up(wrong);
+  step(6);  // gliding
+  const bm::Vec3 caught = hat->position();
+  ASSERT_GT(bm::Vec3::distance(caught, home), 0.5f) << "still on its way";
+  down(caught);
+  for (int i = 1; i <= 8; ++i) {
+    const bm::Vec3 finger = caught + (there - caught) * (static_cast<float>(i) / 8);
+    move(finger);
+    EXPECT_LT(bm::Vec3::distance(hat->position(), finger), 0.05f) << "step " << i;
+  }
+  seconds(0.6f);  // past the end of the glide, finger still down
+  EXPECT_LT(bm::Vec3::distance(hat->position(), there), 0.05f) << "no jump when the glide would have ended";
+  up(there);
+  seconds(0.55f);
+  EXPECT_NEAR(bm::Vec3::distance(hat->position(), home), 0, 1e-3);
+  EXPECT_EQ(puzzle->buttonCounter, 0);
+}
+
 TEST_F(PuzzleTest, NothingMovesWhileAPopUpHoldsTheInput) {
   auto* hat = at("Pieces/Hat");
   const bm::Vec3 home = hat->position();
@@ -379,3 +409,31 @@ TEST_F(MiniGameTest, ACardTurnsForeverAndChangesPictureOnlyAtTheQuarterTurn) {
 }
 
 }  // namespace
+
+// ---------------- the stored switches ----------------
+
+// The sound switch a grown-up set in a room holds in the mini-games too: their scenes have no
+// settings panel of their own, so they apply the stored switches when they start. Off, the
+// word game's tick-tock loop and letter voices and the puzzle's sounds play silent; on, loud.
+TEST_F(MiniGameTest, BothMiniGamesFollowTheStoredSoundSwitch) {
+  struct Case {
+    const char* scene;
+    int sound;
+  };
+  for (const Case c : {Case{"HangManScene", 0}, Case{"HangManScene", 1}, Case{"MiniGame1", 0}, Case{"MiniGame1", 1}}) {
+    SCOPED_TRACE(std::string(c.scene) + (c.sound ? ", sound on" : ", sound off"));
+    bm::settings().setInts({{game::keys::IsFirstTime, 1}, {game::keys::Volume, c.sound}, {game::keys::Music, 1}});
+    load(c.scene);
+    step(2);
+    auto* s = game::SoundManager::instance.get();
+    ASSERT_NE(s, nullptr);
+    const float want = static_cast<float>(c.sound);
+    ASSERT_TRUE(s->effectSource.get());
+    EXPECT_FLOAT_EQ(s->effectSource->volume, want) << "letters, cheers, matches";
+    ASSERT_TRUE(s->loopSource.get());
+    EXPECT_FLOAT_EQ(s->loopSource->volume, want) << "the word game's tick-tock";
+    if (std::string(c.scene) == "HangManScene") {
+      EXPECT_TRUE(s->loopSource->isPlaying());
+    }
+  }
+}

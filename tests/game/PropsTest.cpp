@@ -2,6 +2,7 @@
 // taps that a pop-up holds, taps in the middle of a show, loops that two props share, dust
 // that waits for a clear floor, and a thread that stays on its balloon.
 #include "RoomFixture.h"
+#include "game/core/PlayMoments.h"
 #include "app/Setup.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Assets.h"
@@ -12,6 +13,7 @@
 #include "game/characters/AttacherObjects.h"
 #include "game/characters/ThreadHandler.h"
 #include "game/props/BatsWindow.h"
+#include "game/props/BonsScript.h"
 #include "game/props/Batscript.h"
 #include "game/props/CandleScript.h"
 #include "game/props/FirePlace.h"
@@ -223,6 +225,35 @@ TEST_F(PropsTest, TheOwlHopsHootsAndSettlesAndATapOnTheWayRepeatsTheHop) {
   EXPECT_FALSE(channelPlays(sound->owlOtherloopSource));
 }
 
+// The bone's show ends with it back in the grass at the size the room gave it, after one
+// tap and after a tap in the middle of a show alike.
+TEST_F(PropsTest, TheBoneGoesBackToTheSizeTheRoomGaveIt) {
+  for (float secondTapAt : {-1.0f, 2.7f}) {
+    SCOPED_TRACE(secondTapAt < 0 ? "one tap" : "a second tap while it shrinks");
+    TearDown();
+    SetUp();
+    auto* spot = makeProp<game::BonsScript>("BoneSpot", 0);
+    auto* bone = w().createObject("Bone", spot->object());
+    bone->setLocalPosition({0, 0.2f, 0});
+    bone->setLocalScale({0.8f, 0.8f, 0.8f});
+    spot->bone = bone;
+    spot->popOutPosition = {0, 0.95f, 0};
+    spot->restPosition = {0, 0.2f, 0};
+    end();
+    tap(0);
+    if (secondTapAt > 0) {
+      seconds(secondTapAt);
+      ASSERT_LT(bone->localScale().x, 0.75f) << "the first show is shrinking the bone";
+      tap(0);
+    }
+    seconds(2.0f);
+    EXPECT_GT(bone->localScale().x, 0.79f) << "shown at its own size";
+    seconds(4.0f);
+    expectNear(bone->localPosition(), {0, 0.2f, 0});
+    expectNear(bone->localScale(), {0.8f, 0.8f, 0.8f});
+  }
+}
+
 class CleaningTest : public PropsTest {
  protected:
   void build() {
@@ -282,6 +313,27 @@ TEST_F(CleaningTest, DustComesBackTwentySecondsAfterItIsFirstFoundGone) {
   EXPECT_LT(dustAlpha(), 0.0f);
   seconds(3);
   EXPECT_FLOAT_EQ(dustAlpha(), 1.0f);
+}
+
+TEST_F(CleaningTest, TheLastPatchRubbedAwayIsAFinishedActivityOnceEachTime) {
+  build();
+  int done = 0;
+  auto token = game::PlayMoments::OnActivityDone.subscribe([&](bm::Vec3, game::ActivityDone what) {
+    done += what == game::ActivityDone::dustCleaned;
+  });
+  press({-6, -3, 0});
+  moveTo({0, -3, 0});
+  step(150);  // rubbed away, and rubbed on well past it
+  EXPECT_EQ(done, 1);
+  moveTo({-6, -3, 0});
+  release({-6, -3, 0});
+  seconds(22);  // the dust is back: cleaning it again is a new finish
+  press({-6, -3, 0});
+  moveTo({0, -3, 0});
+  step(150);
+  EXPECT_EQ(done, 2);
+  release({0, -3, 0});
+  game::PlayMoments::OnActivityDone.unsubscribe(token);
 }
 
 class ThreadTest : public PropsTest {

@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "app/Setup.h"
+#include "HeadlessRunFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -50,17 +51,9 @@ using game::PlacingObjectData;
 
 const char* const kRooms[] = {"BedRoomScene", "OutDoorScene", "WashRoomScene", "HallScene", "DinningScene"};
 
-class RoomsTest : public ::testing::TestWithParam<const char*> {
+class RoomsTest : public HeadlessRunFixture<::testing::TestWithParam<const char*>> {
  protected:
-  void SetUp() override {
-    if (!fs::exists(bm::defaultGeneratedDir() + "/art/manifest.json"))
-      GTEST_SKIP() << "the built art is missing (configure with BM_ASSETS=ON and build content_assets)";
-    bm::SetupOptions s;
-    s.seed = 1;
-    run_.emplace(s, "rooms");
-    ASSERT_TRUE(run_->ok());
-  }
-  void TearDown() override { run_.reset(); }
+  RoomsTest() : HeadlessRunFixture("rooms") {}
   void load(const char* room) {
     std::string errors;
     ASSERT_TRUE(bm::scenes().loadSceneNow(room, errors)) << errors;
@@ -72,7 +65,6 @@ class RoomsTest : public ::testing::TestWithParam<const char*> {
     auto* src = music ? music->getComponent<bm::AudioSource>() : nullptr;
     return src && src->clip ? src->clip->name : "";
   }
-  std::optional<bm::HeadlessSession> run_;
 };
 
 TEST_P(RoomsTest, HasWhatARoomNeedsAndTenThingsToCarryThatSmallFingersCanTake) {

@@ -13,6 +13,7 @@
 
 #include "app/Headless.h"
 #include "app/Setup.h"
+#include "HeadlessRunFixture.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 
@@ -23,18 +24,9 @@ using Json = nlohmann::json;
 
 const std::string kScript = std::string(BM_TEST_DATA_DIR) + "/../scenarios/sample.script";
 
-class SampleRunTest : public ::testing::Test {
+class SampleRunTest : public HeadlessRunFixture<> {
  protected:
-  void SetUp() override {
-    if (!fs::exists(bm::defaultGeneratedDir() + "/art/manifest.json"))
-      GTEST_SKIP() << "the built art is missing (configure with BM_ASSETS=ON and build content_assets)";
-    bm::SetupOptions s;
-    s.seed = 1;
-    run_.emplace(s, "sample-run");
-    ASSERT_TRUE(run_->ok());
-  }
-  void TearDown() override { run_.reset(); }
-  std::optional<bm::HeadlessSession> run_;
+  SampleRunTest() : HeadlessRunFixture("sample-run") {}
 };
 
 TEST_F(SampleRunTest, SmokeScriptProbesAndClicks) {

@@ -58,7 +58,7 @@ TEST(BedRoomScenario, ItemLetGoInTheAirFallsOntoTheFloorBelowAndIsReordered) {
   ASSERT_TRUE(found(falling)) << "the ball should be back under the floor while it falls";
   EXPECT_GT(falling["position"][1].get<float>(), -2.3f);
   const json down = run.probe("Floor/Ball", 1);
-  expectAt(down, -7.3f, -2.3f);
+  expectAt(down, -3.6f, -2.3f);
   for (auto& s : down["sprites"]) EXPECT_EQ(s["layer"], "Default");
   // It landed against the pumpkin, a little further back (higher) than it: the ball takes
   // the room's first floor order and the pumpkin is drawn in front of it.

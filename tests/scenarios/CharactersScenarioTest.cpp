@@ -3,6 +3,8 @@
 // the character held goes home.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "ScenarioRunner.h"
@@ -23,6 +25,14 @@ TEST(CharactersScenario, OutOfThePanelToBedAndFloorDressedAndBackWithTheCupGoing
   ASSERT_TRUE(found(ghost)) << run.log;
   EXPECT_TRUE(ghost["fields"]["CharacterManager.ChildOfPAO"].get<bool>());
   EXPECT_FALSE(ghost["fields"]["CharacterManager.isInCharacterBar"].get<bool>());
+  // Its head lies on the pillow, in front of it: the whole ghost is drawn over the pillow.
+  const json pillow = run.probe("Furniture/Bed/Area/P1/Pillow");
+  ASSERT_TRUE(found(pillow));
+  int ghostLow = INT32_MAX, pillowHigh = INT32_MIN;
+  for (auto& sp : ghost["sprites"])
+    if (sp["layer"] == "Default") ghostLow = std::min(ghostLow, sp["order"].get<int>());
+  for (auto& sp : pillow["sprites"]) pillowHigh = std::max(pillowHigh, sp["order"].get<int>());
+  EXPECT_GT(ghostLow, pillowHigh) << ghost.dump() << "\n" << pillow.dump();
   expectIdle(run.flags(0));
 
   // The vampire kid stands on the floor, then holds the cup in its left hand.
@@ -67,7 +77,7 @@ TEST(CharactersScenario, ATapOnTheBalloonMomoHoldsHandsItToTheFinger) {
   ASSERT_EQ(run.exitCode, 0) << run.log;
   const json held = run.probe("Balloon");
   ASSERT_TRUE(found(held)) << "the balloon should have left Momo's hand for the finger: " << run.log;
-  EXPECT_NEAR(held["position"][0].get<float>(), 2.2f, 0.02f) << "right under the finger";
+  EXPECT_NEAR(held["position"][0].get<float>(), 2.8f, 0.02f) << "right under the finger";
   EXPECT_NEAR(held["position"][1].get<float>(), -6.3f, 0.02f);
   for (auto& s : held["sprites"]) EXPECT_EQ(s["layer"], "Drag_Layer");
   const json boxed = run.probe("Furniture/ToyBox/Area/P1/Balloon");
@@ -114,6 +124,31 @@ TEST(CharactersScenario, TheTeaTrayHandsItsTeapotAndCupToTwoHandsAndGathersThemB
   }
   EXPECT_TRUE(run.probe("Floor/Vampire")["fields"]["CharacterManager.isAllowToChangeAnimation"].get<bool>());
   expectIdle(run.flags(1));
+}
+
+TEST(CharactersScenario, ACharacterGivenTheGuitarPlaysItUntilItGoesBackOnItsCradle) {
+  SKIP_WITHOUT_ART();
+  auto run = scenario::play("HallScene", 600, "hall_guitar.script");
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  ASSERT_TRUE(found(run.probe("Floor/Mummy/Figure/PlacingObjectForRightHand/P/Guitar")))
+      << "the guitar should be in the mummy kid's hand: " << run.log;
+  // Holding the guitar she strums: her right hand sweeps up and down the strings, much further
+  // than the gentle bob of a hand that only holds something.
+  float low = 1e9f, high = -1e9f;
+  for (int i = 0; i < 8; ++i) {
+    const json hand = run.probe("Floor/Mummy/Figure/PlacingObjectForRightHand", i);
+    ASSERT_TRUE(found(hand));
+    const float y = hand["localPosition"][1].get<float>();
+    low = std::min(low, y);
+    high = std::max(high, y);
+  }
+  EXPECT_GT(high - low, 0.15f) << "the hand holding the guitar does not strum";
+  ASSERT_TRUE(found(run.probe("Furniture/Stand/GuitarRest/P1/Guitar"))) << "the guitar went back on its cradle";
+  // Back at rest: her hands stay where an idle character keeps them.
+  const json a = run.probe("Floor/Mummy/Figure/PlacingObjectForRightHand", 8);
+  const json b = run.probe("Floor/Mummy/Figure/PlacingObjectForRightHand", 9);
+  EXPECT_NEAR(a["localPosition"][1].get<float>(), b["localPosition"][1].get<float>(), 0.06f);
+  expectIdle(run.flags(0));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Every haunted prop of every room, tapped as a child would on the real rooms: each answers
 // with something to see (a picture, a fade, a move, a flame, a flutter) and something to hear,
-// and a second tap brings it back to rest with its looping sound quiet again. Props are found
-// in the room as built, so whatever is added is toured too.
+// and a second tap brings it back to rest with its looping sound quiet again. Each tap lands on
+// the middle of the prop's picture, at a camera position where a finger reaches it. Props are
+// found in the room as built, so whatever is added is toured too.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ReachCheck.h"
 #include "app/Setup.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -131,6 +133,7 @@ class PropTour : public ::testing::TestWithParam<const char*> {
     std::string err;
     ASSERT_TRUE(bm::scenes().loadSceneNow(GetParam(), err)) << err;
     step(2);
+    reach_ = bm::reachAcrossRoom();
   }
   void TearDown() override {
     if (!started_) return;
@@ -146,19 +149,19 @@ class PropTour : public ::testing::TestWithParam<const char*> {
   }
   void seconds(float s) { step(static_cast<int>(s * 60)); }
 
-  // Looks at x (as a pan would) and taps the middle of the prop's tap target.
+  // Looks where a finger reaches the prop (the reach check's camera position, as a pan would
+  // leave it) and taps the middle of its picture there, through the pointer's route.
   void tap(SceneObject* prop) {
+    const bm::ReachPoint* at = nullptr;
+    for (const bm::ReachPoint& p : reach_)
+      if (p.target == prop->path()) at = &p;
+    ASSERT_NE(at, nullptr) << prop->path() << " is not a tap target the reach check knows";
+    ASSERT_TRUE(at->reached()) << bm::describeReachFailure(*at);
     auto* cam = bm::Camera::main();
-    const Vec2 at = prop->getComponent<bm::Collider>()->bounds().center.xy();
-    const auto* bg = game::MainScript::instance->bgTransform.get()->getComponent<bm::SpriteRenderer>();
-    const float half = cam->orthographicSize * bm::screen().aspect();
-    const float x = std::clamp(at.x, bg->bounds().min().x + half, bg->bounds().max().x - half);
     Vec3 c = cam->obj().position();
-    cam->obj().setPosition({x, c.y, c.z});
+    cam->obj().setPosition({at->cameraX, c.y, c.z});
     step();
-    const Vec3 s = cam->worldToScreen({at.x, at.y, 0});
-    ASSERT_GT(s.x, 0) << prop->path() << " is off the screen";
-    ASSERT_LT(s.x, static_cast<float>(bm::screen().width())) << prop->path() << " is off the screen";
+    const Vec3 s = cam->worldToScreen({at->world.x, at->world.y, 0});
     bm::input().touchDown(0, {s.x, s.y});
     step();
     bm::input().touchUp(0, {s.x, s.y});
@@ -167,6 +170,7 @@ class PropTour : public ::testing::TestWithParam<const char*> {
     EXPECT_EQ(bm::physics().pressedObject(), nullptr);
   }
 
+  std::vector<bm::ReachPoint> reach_;
   fs::path dir_;
   bm::LogLevel oldLevel_ = bm::LogLevel::Info;
   std::string errors_;
@@ -201,10 +205,13 @@ TEST_P(PropTour, EveryPropAnswersATapWithSomethingToSeeAndHearAndRestsAgain) {
     const size_t heard = bm::audio().played().size();
     tap(prop);
     if (HasFatalFailure()) return;
-    seconds(6);  // the longest show (the television's murmur) has begun
+    seconds(1);  // mid-show: the shortest shows (the bone's peek) are over again by 6 s
+    const std::string during = looks();
+    seconds(5);  // the longest show (the television's murmur) has begun
     ASSERT_EQ(bm::scenes().activeSceneName(), GetParam()) << what << ": a tap led out of the room";
     ASSERT_TRUE(ref.get()) << what << ": gone after its tap";
-    const auto seen = changes(before, looks());
+    auto seen = changes(before, looks());
+    if (seen.empty()) seen = changes(before, during);
     EXPECT_FALSE(seen.empty()) << what << ": a tap changed nothing to see";
     EXPECT_GT(bm::audio().played().size(), heard) << what << ": a tap made no sound";
     // The bone and the ghost family have no second state; everything else goes back to rest.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -25,28 +26,59 @@ class QuietLogTest : public ::testing::Test {
   bm::LogLevel oldLevel_ = bm::LogLevel::Info;
 };
 
-TEST_F(QuietLogTest, ADropInTheBedroomSaysWhatItDidOnlyAtDebugLevel) {
+// Each room toured through what writes the game's diagnostic lines: a fall ("Ground here"),
+// a cupboard door opened and shut ("Open", "Close"), clothes changed ("Changing Clothes",
+// "Object is dragged inside an area"), the word game's letters ("Check Blanks2"). Without
+// --verbose none of it is printed: every line the game writes is a debug line.
+struct Tour {
+  const char* scene;
+  long frames;
+  const char* script;      // in tests/scenarios/
+  const char* expectLine;  // a diagnostic line the tour is known to write
+};
+
+TEST_F(QuietLogTest, ARoomsTourPrintsNoLineOfTheGameWithoutVerbose) {
   if (!std::filesystem::exists(std::string(BM_GENERATED_CONTENT_DIR) + "/art/manifest.json"))
     GTEST_SKIP() << "built art is missing (a build without assets)";
-  std::vector<std::pair<bm::LogLevel, std::string>> lines;
-  bm::Log::setSink([&](bm::LogLevel l, std::string_view t) { lines.emplace_back(l, std::string(t)); });
-  bm::Log::setLevel(bm::LogLevel::Off);  // the sink still hears everything
-  {
-    bm::HeadlessSession run(bm::SetupOptions{}, "quiet-log");
-    ASSERT_TRUE(run.ok());
-    bm::HeadlessOptions o;
-    o.scene = "BedRoomScene";
-    o.frames = 120;
-    o.scriptPath = std::string(BM_SCENARIO_DIR) + "/floor_fall.script";
-    std::ostringstream out;
-    ASSERT_EQ(bm::runHeadless(o, out), 0);
+  const Tour tours[] = {
+      {"BedRoomScene", 120, "floor_fall.script", "Ground here4"},
+      {"BedRoomScene", 650, "characters.script", "Object is dragged inside an area"},
+      {"DinningScene", 760, "kitchen_oven.script", "Open"},
+      {"HangManScene", 180, "", "Check Blanks2"},
+  };
+  for (const Tour& t : tours) {
+    SCOPED_TRACE(std::string(t.scene) + " " + t.script);
+    std::vector<std::pair<bm::LogLevel, std::string>> lines;
+    bm::Log::setSink([&](bm::LogLevel l, std::string_view text) { lines.emplace_back(l, std::string(text)); });
+    // The level a run without --verbose has; the sink hears every line, printed or not.
+    bm::Log::setLevel(bm::LogLevel::Info);
+    const std::string dir = ::testing::TempDir() + "/quiet-log";
+    std::filesystem::create_directories(dir);
+    const std::string script = *t.script ? std::string(BM_SCENARIO_DIR) + "/" + t.script : dir + "/letters.script";
+    if (!*t.script) {
+      // Every letter pressed: whichever word was drawn, the game checks its blanks.
+      std::ofstream f(script);
+      float at = 0.5f;
+      for (char c = 'a'; c <= 'e'; ++c, at += 0.4f) f << at << " click Canvas/Keyboard/" << c << "\n";
+    }
+    {
+      bm::HeadlessSession run(bm::SetupOptions{}, "quiet-log");
+      ASSERT_TRUE(run.ok());
+      bm::HeadlessOptions o;
+      o.scene = t.scene;
+      o.frames = t.frames;
+      o.scriptPath = script;
+      std::ostringstream out;
+      EXPECT_EQ(bm::runHeadless(o, out), 0);
+    }
+    bm::Log::setSink(nullptr);
+    bool sawLine = false;
+    for (auto& [level, text] : lines) {
+      if (text == t.expectLine) sawLine = true;
+      EXPECT_EQ(level, bm::LogLevel::Debug) << "printed without --verbose: " << text;
+    }
+    EXPECT_TRUE(sawLine) << "the tour no longer writes \"" << t.expectLine << "\"";
   }
-  bool sawFall = false;
-  for (auto& [level, text] : lines) {
-    if (text == "Ground here4") sawFall = true;
-    EXPECT_EQ(level, bm::LogLevel::Debug) << "a line louder than debug: " << text;
-  }
-  EXPECT_TRUE(sawFall) << "the fall's diagnostic line is still written";
 }
 
 TEST_F(QuietLogTest, VerboseLowersTheProgramsLogLevelToDebug) {

@@ -128,12 +128,8 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
   void load() {
     std::string err;
     ASSERT_TRUE(bm::scenes().loadSceneNow(GetParam(), err)) << err;
-    // The tour plays the room itself, with fingers anywhere on the screen: the buttons in the
-    // screen's corners (the ways out, each on its own canvas, and the settings gear) are put
-    // away, as the scene flow's own tests press them.
-    for (auto* r : bm::world().roots())
-      if (r->getComponent<bm::Canvas>() && r->name().rfind("To", 0) == 0) r->setActive(false);
-    if (auto* gear = find("RoomKit/Settings/Safe")) gear->setActive(false);
+    // The tour plays the room as it is, buttons and all: every press goes through the
+    // pointer's route, so a press under a button would leave the room (and fail the tour).
     step(2);
     openEveryContainer();
   }
@@ -225,6 +221,14 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
   std::vector<float> wallDrag(float a, float b) {
     std::vector<float> xs;
     const float y = static_cast<float>(bm::screen().height()) - 30;
+    // A finger starting on a button (the gear, a mini-game's) would press it: start beside it,
+    // towards the middle of the screen, and keep the drag's length.
+    const float w = static_cast<float>(bm::screen().width());
+    const float d = a < w / 2 ? 10.0f : -10.0f;
+    for (int i = 0; i < 100 && bm::ui().elementAt({a, y}); ++i) {
+      a += d;
+      b = std::clamp(b + d, 1.0f, w - 1);
+    }
     auto& in = bm::input();
     in.touchDown(0, {a, y});
     step();
@@ -266,7 +270,7 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
   }
 
   // As below, and with neither point under a UI element: a child pans until the thing is clear
-  // of the buttons.
+  // of the buttons. None when no view has both clear (the carry is then made in hops).
   static std::optional<float> viewFor(Vec2 a, Vec2 b) {
     const auto first = viewFor(a.x, b.x);
     if (!first) return first;
@@ -276,7 +280,7 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
     for (float d = 0; d <= hi - lo + 0.25f; d += 0.25f)
       for (float x : {*first - d, *first + d})
         if (x >= lo && x <= hi && !underUI(a, x) && !underUI(b, x)) return x;
-    return first;
+    return std::nullopt;
   }
 
   // A camera x at which both finger points are on the screen, moving as little as needed.
@@ -288,11 +292,13 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
     return std::clamp(camX(), lo, hi);
   }
 
-  // Where a finger presses the item: the point of its collider nearest the middle that no
-  // other item covers (the middle itself when others cover all of it).
+  // Where a finger presses the item: on its picture, the point nearest the picture's middle
+  // that its pick box takes and no other item covers (the middle itself when others cover all
+  // of it).
   static Vec2 pickPoint(SceneObject* item) {
     auto* box = item->getComponent<bm::Collider>();
-    const bm::Bounds b = box->bounds();
+    auto* sr = item->getComponent<bm::SpriteRenderer>();
+    const bm::Bounds b = sr && sr->sprite ? sr->bounds() : box->bounds();
     const Vec2 mid = b.center.xy();
     Vec2 best = mid;
     float bestD = INFINITY;
@@ -434,9 +440,12 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
     for (int stops = 0; stops < 4; ++stops) {
       const Vec2 press = pickPoint(item);
       const Vec2 release = to - (item->position().xy() - press);
-      if (viewFor(press.x, release.x)) break;
+      if (viewFor(press, release)) break;
       const float dir = release.x > press.x ? 1.0f : -1.0f;
-      const float hop = std::min(std::abs(release.x - press.x) - 6.0f, 2 * limits().half - 6.0f);
+      // Far apart: as far as one screen allows; near but under a button at every view: half
+      // the way, so the next carry starts from another place.
+      const float dx = std::abs(release.x - press.x);
+      const float hop = dx < 6.0f ? dx / 2 : std::min(dx - 6.0f, 2 * limits().half - 6.0f);
       const auto spot = airOverFloorNear(press.x + dir * hop, item);
       if (!spot) {
         ADD_FAILURE() << where << ": no floor to set it down on the way";
