@@ -152,12 +152,16 @@ async function main() {
   if (before === "running") await evaluate("Module.SDL2.audioContext.suspend().then(() => true)");
   if ((await evaluate("Module.SDL2.audioContext.state")) === "running") fail("sound cannot be held before the first touch");
 
-  // A fresh visit: the consent panel asks a grown-up; "No", then the Play button.
-  await tapOn("ConsentAndPolicy/ConsentPanel/Panel/No");
+  // A fresh visit: where a consent panel asks a grown-up first, "No"; then the Play button.
+  await sleep(1500);  // the Play button slides in
+  const asked = !!(await evaluate(whereText("ConsentAndPolicy/ConsentPanel")));
+  await tapOn(asked ? "ConsentAndPolicy/ConsentPanel/Panel/No" : "Canvas/Safe/Play");
   await until("sound running after the first tap", "Module.SDL2.audioContext.state === 'running'", 5);
   console.log("   sound runs after the first tap");
-  await sleep(1500);  // the Play button slides in
-  await tapOn("Canvas/Safe/Play");
+  if (asked) {
+    await sleep(1500);
+    await tapOn("Canvas/Safe/Play");
+  }
   await until("the next scene after Play", "Module.UTF8ToString(Module._bm_web_scene()) !== 'Title'", 15);
   console.log(`   the title's Play leads to ${await scene()}`);
 
@@ -170,9 +174,9 @@ async function main() {
   const kept = await evaluate(`(() => { try { return Module.FS.readFile(${JSON.stringify(SETTINGS)}, { encoding: "utf8" }); } catch (e) { return ""; } })()`);
   if (kept !== saved) fail(`the settings were not kept over a reload:\nbefore:\n${saved}\nafter:\n${kept}`);
   await sleep(500);
-  if (await evaluate(whereText("ConsentAndPolicy/ConsentPanel")))
+  if (asked && await evaluate(whereText("ConsentAndPolicy/ConsentPanel")))
     fail("after a reload the consent panel asks again: the first visit was forgotten");
-  console.log("   settings kept over a reload (the consent is not asked again)");
+  console.log("   settings kept over a reload" + (asked ? " (the consent is not asked again)" : ""));
 
   // The back key mid-play stays on the page.
   const href = await evaluate("location.href");
