@@ -93,6 +93,9 @@ Json probeObject(const std::string& path, const std::vector<std::string>& fields
     if (!t || (fields.empty() && !c->isBehaviour())) continue;
     for (auto& fd : t->fields)
       if (wanted(t->name, fd.name)) f[t->name + "." + fd.name] = fd.write(*c);
+    // What the room keeps of it, run-time state included (a locker's state, a lit fire).
+    for (auto& fd : t->keptFields)
+      if (wanted(t->name, fd.name) && !f.contains(t->name + "." + fd.name)) f[t->name + "." + fd.name] = fd.write(*c);
   }
   for (auto& w : fields)
     if (!f.contains(w)) f[w] = nullptr;  // asked for, but not there: say so rather than skip

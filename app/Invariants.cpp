@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/RoomMemory.h"
 #include "game/activities/CellDoorHandler.h"
 #include "game/activities/LockerObject.h"
 #include "game/characters/CharacterBarController.h"
@@ -73,6 +74,7 @@ bool onStripOrTouching(Vec3 p) {
 }  // namespace
 
 void Invariants::sceneLoaded() {
+  houseSceneChanged();
   startPositions_.clear();
   releases_.clear();
   heldId_ = 0;
@@ -139,6 +141,7 @@ std::string Invariants::check(double frameSeconds, bool loaded) {
   // In the frame a scene was loaded nothing of it has started: the character panel has not
   // yet measured itself nor taken its characters in, so where things stand says nothing yet.
   if (loaded) return {};
+  if (auto e = houseProblem(); !e.empty()) return e;
   if (idle && !game::ItemMover::stop)
     if (auto e = shutAwayProblem(); !e.empty()) return e;
   if (auto e = checkItems(idle && !game::ItemMover::stop); !e.empty()) return e;
@@ -307,6 +310,41 @@ std::string Invariants::checkItems(bool atRest) {
       if (ch->activeInHierarchy() && !ch->isDestroying() && ch->getComponent<game::Interactable>()) ++items;
     if (items > 1) return std::to_string(items) + " items sit on one point: " + point->path();
   }
+  return {};
+}
+
+// ---------------------------------------------------------------- The house
+// After any scene change, a room the child comes back to holds the items it was left with: the
+// count of its own items (those it was laid out with) is the count it had when it was left, so
+// none was lost on the way through its record and none doubled; and each is in one place, under
+// a live parent of this room, never under something on its way out or kept across scenes.
+
+void Invariants::houseSceneChanged() {
+  if (!house_.room.empty()) house_.leftWith[house_.room] = house_.items;
+  house_.room.clear();
+  house_.items = 0;
+}
+
+std::string Invariants::houseProblem() {
+  RoomMemory* memory = Engine::get().findService<RoomMemory>();
+  if (!memory || !memory->remembering()) return {};
+  size_t items = 0;
+  for (auto& [key, o] : memory->startObjects()) {
+    if (!o || o->isDestroying() || !o->getComponent<game::Interactable>()) continue;
+    ++items;
+    for (SceneObject* p = o->parent(); p; p = p->parent())
+      if (p->isDestroying()) return "item is under something on its way out: " + key + " under " + p->path();
+    if (world().isPersistent(o)) return "item went under an object kept across scenes: " + key;
+  }
+  if (house_.room.empty()) {
+    // The first frame the room's memory has put it back: compare with when it was left.
+    house_.room = memory->currentRoom();
+    auto left = house_.leftWith.find(house_.room);
+    if (left != house_.leftWith.end() && left->second != items)
+      return house_.room + " was left with " + std::to_string(left->second) + " of its items and holds " +
+             std::to_string(items) + " on coming back";
+  }
+  house_.items = items;
   return {};
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string>
 #include <unordered_map>
 
 #include "engine/core/Math.h"
@@ -60,6 +61,17 @@ class Invariants {
   std::unordered_map<uint64_t, Vec3> startPositions_;  // by object id: addresses get reused
   std::unordered_map<uint64_t, Release> releases_;
   Bounds roomBounds_;
+
+  // The house's memory: a room entered again holds exactly the items it was left with, each
+  // in one place (Invariants.cpp, "The house").
+  struct HouseTally {
+    std::string room;  // the room being counted ("" until its memory has put it back)
+    size_t items = 0;  // its items now
+    std::unordered_map<std::string, size_t> leftWith;
+  };
+  std::string houseProblem();
+  void houseSceneChanged();
+  HouseTally house_;
 };
 
 }  // namespace bm

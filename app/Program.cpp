@@ -32,6 +32,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/ContentCheck.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/AmbientMotion.h"
 
 namespace bm {
 namespace {
@@ -53,13 +54,15 @@ const char* kUsage =
     "        --watch   live reload: a changed scene, template, clip, SVG or sound recipe shows at once\n"
     "                  (a headless run then keeps real time and prints each line as it goes)\n"
     "        --ads none|demo (none: every advert request fails; demo: our own sample adverts)\n"
+    "        --frame-stats   (in a window) at exit, the frames stepped, compared, drawn and presented\n"
+    "                        and the time spent drawing; F2 shows the same live\n"
     "--fullscreen fills the screen, --window (the default) does not; --mute plays no sound this\n"
     "run and leaves the sound setting alone. Settings live in $XDG_CONFIG_HOME/boomanor\n"
     "(~/.config/boomanor) unless --data DIR is given.\n";
 
 struct Args {
   bool headless = false, check = false, help = false, allScenes = false;
-  bool version = false, fullscreen = false, mute = false, watch = false;
+  bool version = false, fullscreen = false, mute = false, watch = false, frameStats = false;
   long long monkey = -1;
   std::string failureDir = ".";
   // What a child would notice; sanitizer builds are several times slower and say so.
@@ -101,6 +104,7 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
     else if (k == "--fullscreen") a.fullscreen = true;
     else if (k == "--window") a.fullscreen = false;  // the last of the two wins
     else if (k == "--mute") a.mute = true;
+    else if (k == "--frame-stats") a.frameStats = true;
     else if (k == "--headless") a.headless = true;
     else if (k == "--watch") a.watch = true;
     else if (k == "--verbose") Log::setLevel(LogLevel::Debug);
@@ -149,6 +153,7 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& err) {
     return err = "--at-frame " + std::to_string(a.h.screenshotFrame) + " is past the last frame (--frames " +
                  std::to_string(a.frames) + " ends at frame " + std::to_string(a.frames - 1) + ")", false;
   if (a.h.screenshotFrame >= 0 && a.h.screenshotPath.empty()) return err = "--at-frame goes with --screenshot", false;
+  if (a.frameStats && (a.headless || a.check)) return err = "--frame-stats goes with the window", false;
   if (!a.headless && (!a.h.scriptPath.empty() || !a.h.screenshotPath.empty() || a.frames >= 0))
     return err = "--script, --screenshot and --frames go with --headless", false;
   return true;
@@ -253,6 +258,7 @@ int runProgram(int argc, char** argv) {
     std::fprintf(stderr, "boomanor: cannot load scene \"%s\":\n%s\n", first.c_str(), errors.c_str());
     return false;
   };
+  d.busy = [] { return game::roomIsBusy(); };
   std::unique_ptr<LiveReload> reload;
 #if defined(__EMSCRIPTEN__)
   // A page's frames run after this function has returned: nothing here may be watched.
@@ -267,6 +273,12 @@ int runProgram(int argc, char** argv) {
   }
   const int code = runDesktop(d);
   if (code == kDesktopRunsInBrowser) return 0;  // the game goes on in the page
+  if (a.frameStats) {
+    const Renderer::FrameStats& s = renderer().frameStats();
+    std::printf("frames: %lld stepped, %lld compared, %lld drawn, %lld presented; drawing %.2f s (%.2f ms a drawn frame)\n",
+                s.stepped, s.compared, s.drawn, s.presented, s.drawSeconds,
+                s.drawn > 0 ? s.drawSeconds * 1000.0 / static_cast<double>(s.drawn) : 0.0);
+  }
   Engine::reset();
   return code;
 }

@@ -21,7 +21,9 @@
 #include "engine/core/Log.h"
 #include "engine/camera/Camera.h"
 #include "engine/device/Device.h"
+#include "engine/scene/RoomMemory.h"
 #include "engine/settings/Settings.h"
+#include "game/flow/HouseMemory.h"
 #include "game/GameTypes.h"
 #include "game/ads/AdNetworks.h"
 
@@ -63,6 +65,9 @@ void setupEngine(const SetupOptions& o) {
   assets().setRoots(absolute(o.contentDir.empty() ? defaultContentDir() : o.contentDir),
                     absolute(o.generatedDir.empty() ? defaultGeneratedDir() : o.generatedDir));
   if (!o.dataDir.empty()) settings().setFolder(absolute(o.dataDir));
+  // The rooms the child arranged are kept beside the settings.
+  game::useHouseMemory();
+  roomMemory().setFolder(settings().folder(), settings().throwAway());
   const uint64_t seed = o.seed >= 0 ? static_cast<uint64_t>(o.seed)
                                     : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   device().seed(seed);
@@ -134,6 +139,7 @@ HeadlessSession::HeadlessSession(SetupOptions o, const std::string& label) {
   dataDir_ = o.dataDir;
   setupEngine(o);
   settings().setThrowAway(ownsDataDir_);
+  roomMemory().setFolder(settings().folder(), ownsDataDir_);
   ok_ = true;
 }
 

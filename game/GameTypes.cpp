@@ -87,6 +87,7 @@
 #include "game/world/Interactable.h"
 #include "game/world/InteractableEventHandler.h"
 #include "game/world/ItemMover.h"
+#include "game/flow/HouseMemory.h"
 #include "game/world/PlacingObjectData.h"
 #include "game/world/PlacingObjectDataEventHandler.h"
 #include "game/world/TouchController.h"
@@ -118,6 +119,7 @@ void registerGameTypes() {
   r.add<HallSceneButton>("HallSceneButton");
   r.add<stickManDinningButton>("stickManDinningButton");
   r.add<LoadNextScene>("LoadNextScene");
+  r.add<TidyUpHouse>("TidyUpHouse");
   r.add<BackButtonScript>("BackButtonScript");
   r.add<_1MainMenu>("_1MainMenu");
   r.add<MainMenu>("MainMenu");

@@ -193,6 +193,16 @@ void Animator::apply() {
 
 void Animation::add(Animator& a) { animators_.push_back(a.weakSelf()); }
 
+bool Animation::anyPlaying(const std::function<bool(const Animator&)>& ambient) const {
+  for (const auto& w : animators_) {
+    auto c = w.lock();
+    if (!c || c->isRemoved() || !c->isActiveAndEnabled()) continue;
+    const auto& a = static_cast<const Animator&>(*c);
+    if (a.isPlaying() && !(ambient && ambient(a))) return true;
+  }
+  return false;
+}
+
 void Animation::onPhase(Phase p) {
   if (p != Phase::Animation) return;
   const float dt = gameTime().deltaTime();

@@ -5,6 +5,7 @@
 // (bm::sendMessage) when the playhead passes their time.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ class Animation : public Service {
   void add(Animator& a);
   void onPhase(Phase p) override;
   size_t animatorCount() const { return animators_.size(); }
+  // Whether an active animator plays a state that `ambient` does not claim.
+  bool anyPlaying(const std::function<bool(const Animator&)>& ambient) const;
 
  private:
   std::vector<std::weak_ptr<Component>> animators_;

@@ -55,6 +55,7 @@ class Component : public std::enable_shared_from_this<Component> {
   uint64_t id() const { return id_; }
 
   bool enabled() const { return enabled_; }
+  bool started() const { return started_; }  // onStart has run
   void setEnabled(bool e);
   bool isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy() && !removed_; }
   bool isRemoved() const { return removed_; }

@@ -24,6 +24,7 @@ void Engine::reset() {
 }
 
 Engine::~Engine() {
+  appStopping();
   // Objects go first: their components may still talk to services while they are torn down.
   world_.clear();
   for (int i = static_cast<int>(ServiceSlot::Count) - 1; i >= 0; --i) services_[i].reset();
@@ -47,6 +48,21 @@ void Engine::frame(float realSeconds) {
   phase(Phase::Render);
   world_.flushDestroyed();
   phase(Phase::EndFrame);
+}
+
+void Engine::sceneLeaving() {
+  for (auto& s : services_)
+    if (s) s->onSceneLeaving();
+}
+
+void Engine::sceneEntered() {
+  for (auto& s : services_)
+    if (s) s->onSceneEntered();
+}
+
+void Engine::appStopping() {
+  for (auto& s : services_)
+    if (s) s->onAppStopping();
 }
 
 void Engine::sceneUnloaded() {

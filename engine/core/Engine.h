@@ -12,7 +12,8 @@
 //                  PointerRoute: decides whether the UI has the press that just went down
 //                  Render: after a scene was built, preloads every image it names (once)
 //   3. onStart     of behaviours that have not started yet
-//   4. Physics     Physics: collider shapes follow their objects; while game time runs,
+//   4. Physics     Rooms: on a room's first frame, what the child left there is put back
+//                  Physics: collider shapes follow their objects; while game time runs,
 //                  contacts (exits, enters, stays); then press / drag / release
 //                  notifications on the collider drawn in front under the pointer, unless
 //                  the UI has the press
@@ -44,7 +45,7 @@ enum class Phase { BeginFrame, Physics, Routines, Tweens, Animation, Render, End
 
 // Slots fix the order in which services see each phase.
 enum class ServiceSlot : int {
-  Settings, Device, Assets, Input, Camera, Physics, Routines, Tweens, Audio, Animation, UI, PointerRoute, Render, Scenes,
+  Settings, Device, Assets, Input, Camera, Rooms, Physics, Routines, Tweens, Audio, Animation, UI, PointerRoute, Render, Scenes,
   Count
 };
 
@@ -54,6 +55,12 @@ class Service {
   virtual void onPhase(Phase) {}
   // Called after the old scene's objects are gone and before the new one is built.
   virtual void onSceneUnloaded() {}
+  // Called while the scene about to be replaced is still whole (the room's memory saves it).
+  virtual void onSceneLeaving() {}
+  // Called once a new scene's objects are in, before any of them has started.
+  virtual void onSceneEntered() {}
+  // The program stops or goes to the background: whatever must outlive it is written now.
+  virtual void onAppStopping() {}
 };
 
 class Engine {
@@ -82,6 +89,11 @@ class Engine {
   // Runs one frame of the given real length (see the order above).
   void frame(float realSeconds);
   void sceneUnloaded();
+  void sceneLeaving();
+  void sceneEntered();
+  // The platform says the program stops or goes to the background (also on the way out of
+  // Engine::reset, while the world is still whole).
+  void appStopping();
 
   ~Engine();
 

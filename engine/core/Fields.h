@@ -9,6 +9,7 @@
 // the debug overlay. A field's kind follows from its member type; see FieldCodec.
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -288,6 +289,15 @@ struct TypeInfo {
   std::type_index type = typeid(void);
   std::function<std::shared_ptr<Component>()> create;
   std::vector<FieldDecl> fields;
+  // What a room remembers of a component of this type when the child leaves it (the room's
+  // memory, engine/scene/RoomMemory.h): kept fields are written when they differ from the
+  // room's start and put back when the room is entered again; public fields and run-time
+  // state alike (run-time ones are never read from scene files).
+  std::vector<FieldDecl> keptFields;
+  // The object carrying this component keeps its place: its parent and local transform.
+  bool keepsPlace = false;
+  // Called after the kept fields were put back, to show the state in its resting form.
+  std::function<void(Component&)> afterRestore;
   const FieldDecl* field(std::string_view n) const {
     for (auto& f : fields)
       if (f.name == n) return &f;
@@ -358,6 +368,55 @@ class Fields {
         MethodDecl{name, {}, [fn](Component& c, const std::string& text) { (static_cast<C&>(c).*fn)(text); }, {}});
     return *this;
   }
+  // ---- what a room remembers (see TypeInfo::keptFields) ----
+  // Marks fields declared above as kept.
+  Fields& keep(std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      const FieldDecl* d = info_.field(n);
+      if (d) info_.keptFields.push_back(*d);
+    }
+    return *this;
+  }
+  // A run-time field kept by the room (never read from a scene file).
+  template <class M, class Owner>
+  Fields& kept(const char* name, M Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, C>);
+    info_.keptFields.push_back(FieldDecl{
+        name, FieldCodec<M>::kind(),
+        [member](Component& c, const Json& j, FieldContext& ctx) {
+          return FieldCodec<M>::read(static_cast<C&>(c).*member, j, ctx);
+        },
+        [member](const Component& c, const FieldWriteContext& w) {
+          return detail::writeValue(static_cast<const C&>(c).*member, w);
+        }});
+    return *this;
+  }
+  // Kept state that sits behind accessors (a flower's size, a door's swing).
+  template <class M>
+  Fields& keptProperty(const char* name, std::function<M(const C&)> get, std::function<void(C&, const M&)> set) {
+    info_.keptFields.push_back(FieldDecl{
+        name, FieldCodec<M>::kind(),
+        [get, set](Component& c, const Json& j, FieldContext& ctx) {
+          M v = get(static_cast<const C&>(c));
+          if (!FieldCodec<M>::read(v, j, ctx)) return false;
+          set(static_cast<C&>(c), v);
+          return true;
+        },
+        [get](const Component& c, const FieldWriteContext& w) { return detail::writeValue(get(static_cast<const C&>(c)), w); }});
+    return *this;
+  }
+  Fields& keepsPlace() {
+    info_.keepsPlace = true;
+    return *this;
+  }
+  // The operation that shows the kept state once it is back (a derived type's replaces its base's).
+  template <class Owner>
+  Fields& afterRestore(void (Owner::*fn)()) {
+    static_assert(std::is_base_of_v<Owner, C>);
+    info_.afterRestore = [fn](Component& c) { (static_cast<C&>(c).*fn)(); };
+    return *this;
+  }
+
   // The base class's fields come first, as declared there.
   template <class Base>
   Fields& inherit() {

@@ -26,6 +26,7 @@ extern "C" void bm_web_keep_sdl_helpers();  // packaging/web/library.js
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/platform/FileIO.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/Renderer.h"
 
@@ -203,6 +204,7 @@ class Desktop {
     const float dt = std::chrono::duration<float>(start - last_).count();
     last_ = start;
     if (opt_.beforeFrame) opt_.beforeFrame();
+    renderer().holdDrawing(!pacer_.shouldDraw(paceFrame(start)));
     Engine::get().frame(frames == 0 ? Time::kFixedStep : dt);
     const double busy = std::chrono::duration<double>(Clock::now() - start).count();
     renderer().debugOverlay().recordFrame(dt, static_cast<float>(busy - renderer().lastPresentSeconds()));
@@ -218,6 +220,14 @@ class Desktop {
     return true;
   }
 
+  FramePacer::Frame paceFrame(Clock::time_point now) {
+    bool down = mouseDown_ || touched_;
+    for (bool u : fingerUsed_) down = down || u;
+    touched_ = false;
+    return FramePacer::Frame{std::chrono::duration<double>(now.time_since_epoch()).count(), down,
+                             opt_.busy && opt_.busy()};
+  }
+
   // Returns true when there was any event.
   bool pumpEvents() {
     SDL_Event e;
@@ -228,12 +238,17 @@ class Desktop {
         case SDL_QUIT:
           quit_ = true;
           break;
+        case SDL_APP_WILLENTERBACKGROUND:
+          Engine::get().appStopping();  // a phone may end a program in the background unasked
+          break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
             updateSize();
           else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                    e.window.event == SDL_WINDOWEVENT_RESTORED)
             renderer().invalidate();  // what was on screen may be gone
+          else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            Engine::get().appStopping();
           else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             mouseDown_ = false;
             for (bool& u : fingerUsed_) u = false;
@@ -242,6 +257,7 @@ class Desktop {
           break;
         case SDL_KEYDOWN:
           if (e.key.repeat) break;
+          touched_ = true;
           switch (e.key.keysym.sym) {
             case SDLK_ESCAPE: input().pressBack(); break;
             case SDLK_AC_BACK: input().pressBack(); break;
@@ -254,7 +270,7 @@ class Desktop {
           break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-          mouseDown_ = true;
+          mouseDown_ = touched_ = true;
           SDL_CaptureMouse(SDL_TRUE);  // the release arrives even outside the window
           input().touchDown(0, fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
           break;
@@ -265,12 +281,14 @@ class Desktop {
         case SDL_MOUSEBUTTONUP:
           if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
           mouseDown_ = false;
+          touched_ = true;
           SDL_CaptureMouse(SDL_FALSE);
           input().touchUp(0, fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
           break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
+          touched_ = true;
           finger(e.tfinger);
           break;
         default:
@@ -348,6 +366,8 @@ class Desktop {
   Clock::time_point last_;
   bool ticking_ = false;  // the browser calls frames on a slow timer (idle)
   bool mouseDown_ = false;
+  bool touched_ = false;  // a touch, a click or a key since the last frame
+  FramePacer pacer_;
   bool fingerUsed_[Input::kMaxFinger + 1] = {};
   SDL_FingerID fingerIds_[Input::kMaxFinger + 1] = {};
 };

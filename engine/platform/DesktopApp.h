@@ -3,6 +3,8 @@
 //
 // Keys: Escape = the back key; F11 toggles fullscreen; F1 / F2 / F3 the debug overlay.
 //
+// Paced: at rest, with only ambient motion in the room, frames are drawn at a lower rate
+// (FramePacer); the logic still steps every frame.
 // Idle: a frame whose picture is the same as the one on screen is not drawn (see
 // Renderer), and after a short run of such frames the loop sleeps until an event arrives
 // or the next slow tick (kIdleTickMs), so a still room costs almost nothing. Any input,
@@ -26,6 +28,10 @@ struct DesktopOptions {
   bool vsync = true;     // frames are also capped at maxFps when vsync is off or unavailable
   int maxFps = 60;
   int maxFrames = 0;     // > 0: quit after that many frames (smoke tests)
+  // Whether something other than the room's ambient motion moves (see FramePacer): while
+  // it does, and for a while after every touch, each frame is drawn; otherwise the
+  // ambient rate. Empty: nothing but touches counts.
+  std::function<bool()> busy;
   // Runs once the window is up, before the first frame (open the sound device, load the
   // first scene): nothing of it happens when there is no display. false closes the window
   // and runDesktop returns 2.

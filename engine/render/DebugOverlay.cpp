@@ -24,6 +24,17 @@ void DebugOverlay::recordFrame(float frameSeconds, float workSeconds) {
   if (accumTime_ >= 0.5f) {
     fps_ = static_cast<float>(accumFrames_) / accumTime_;
     workMs_ = accumWork_ / static_cast<float>(accumFrames_) * 1000.0f;
+    const Renderer::FrameStats& s = renderer().frameStats();
+    // A new window starts the counts again.
+    if (s.drawn < lastDrawn_ || s.presented < lastPresented_) lastDrawn_ = lastPresented_ = 0, lastDrawSeconds_ = 0;
+    const auto rate = [this](long long now, long long before) {
+      return static_cast<float>(now - before) / accumTime_;
+    };
+    drawnPerSecond_ = rate(s.drawn, lastDrawn_);
+    presentedPerSecond_ = rate(s.presented, lastPresented_);
+    const long long drawnNow = s.drawn - lastDrawn_;
+    drawMs_ = drawnNow > 0 ? static_cast<float>((s.drawSeconds - lastDrawSeconds_) * 1000.0 / static_cast<double>(drawnNow)) : 0;
+    lastDrawn_ = s.drawn, lastPresented_ = s.presented, lastDrawSeconds_ = s.drawSeconds;
     accumTime_ = accumWork_ = 0;
     accumFrames_ = 0;
   }
@@ -150,8 +161,12 @@ void DebugOverlay::drawGrid(RenderContext& rc, float px) {
 
 void DebugOverlay::drawStats(RenderContext& rc, float px) {
   const float W = static_cast<float>(rc.width()), H = static_cast<float>(rc.height());
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.0f fps  %.1f ms", static_cast<double>(fps_), static_cast<double>(workMs_));
+  char buf[128];
+  // Frames stepped a second and their work; frames drawn and presented a second and what
+  // drawing one took (the same figures --frame-stats gives at exit).
+  std::snprintf(buf, sizeof buf, "%.0f fps  %.1f ms  drawn %.0f/s  presented %.0f/s  %.1f ms", static_cast<double>(fps_),
+                static_cast<double>(workMs_), static_cast<double>(drawnPerSecond_),
+                static_cast<double>(presentedPerSecond_), static_cast<double>(drawMs_));
   const Vec2 size = rc.measureText(buf, px);
   rc.fillRect(Rect{W - size.x - 16, H - size.y - 12, size.x + 12, size.y + 8}, Color{0, 0, 0, 0.55f});
   rc.drawText(buf, Rect{W - size.x - 10, H - size.y - 8, size.x + 2, size.y}, px, Color{1, 1, 0.6f, 1},

@@ -1,7 +1,8 @@
 // The developer's view over the game, drawn last.
 //   F1 (layout): collider outlines, the buttons' areas, the sorting layer and order of what
 //       is under the pointer, and the game's published flags.
-//   F2 (stats): frames per second and frame time.
+//   F2 (stats): frames per second and frame time, frames drawn and presented a second and
+//       the time drawing one.
 //   F3 (grid): a grid of world units over the room, with whatever the game adds (the
 //       camera's pan limits).
 // A notice (a content file that failed to load under live reload, with its place) shows
@@ -80,6 +81,9 @@ class DebugOverlay {
   float fps_ = 0, workMs_ = 0;
   float accumTime_ = 0, accumWork_ = 0;
   int accumFrames_ = 0;
+  float drawnPerSecond_ = 0, presentedPerSecond_ = 0, drawMs_ = 0;
+  long long lastDrawn_ = 0, lastPresented_ = 0;
+  double lastDrawSeconds_ = 0;
 };
 
 }  // namespace bm

@@ -21,6 +21,15 @@ struct ImagePixels {
 bool loadImagePixels(const std::string& path, ImagePixels& out, std::string& error);
 bool saveImagePng(const std::string& path, const ImagePixels& image, std::string& error);
 
+// The largest rectangle of pixels whose alpha is 255, in pixels (x0, y0 inclusive, x1, y1
+// exclusive, rows from the top); false when there is none. alpha points at the first
+// pixel's alpha byte; pixels are pixelStride bytes apart, rows rowStride.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int area() const { return (x1 - x0) * (y1 - y0); }
+};
+bool largestOpaqueRect(const uint8_t* alpha, int width, int height, int pixelStride, int rowStride, PixelRect& out);
+
 // The eight bytes every PNG file starts with.
 inline constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 

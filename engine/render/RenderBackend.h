@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,11 @@ namespace bm {
 inline Uint8 toByte(float v) { return static_cast<Uint8>(clamp01(v) * 255.0f + 0.5f); }
 inline SDL_Color toSdl(Color c) { return SDL_Color{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
 
+// A rectangle of a picture in texture coordinates over the whole image (v = 0 at the top).
+struct UvRect {
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+};
+
 // One picture on the target. A picture wider than the target's texture limit is kept as
 // side-by-side tiles, each covering part of the image's width.
 struct TextureEntry {
@@ -28,6 +34,10 @@ struct TextureEntry {
     float tu0 = 0, tu1 = 1;    // where that part lies inside the tile's own texture
   };
   std::vector<Tile> tiles;
+  // Where the picture hides what is behind it: the largest fully opaque rectangle of each
+  // tile, a texel inside its edges so filtering never lets the background through. Empty
+  // when no part of it is solid.
+  std::vector<UvRect> opaque;
   bool failed = false;
   std::string why;  // of the failure
   SDL_Texture* single() const { return tiles.size() == 1 ? tiles[0].tex : nullptr; }
@@ -36,7 +46,29 @@ struct TextureEntry {
     for (auto& t : tiles)
       if (t.tex) SDL_DestroyTexture(t.tex);
     tiles.clear();
+    opaque.clear();
   }
+};
+
+// One call of an overlay drawer, kept to be drawn after the frame's signature was taken.
+// The pictures are the drawers' own and live at least until the frame is drawn.
+struct OverlayCall {
+  enum Kind : uint8_t { Sprite, MeshCall, Line, Text, Clip, NoClip } kind = Sprite;
+  const SpriteAsset* sprite = nullptr;
+  Rect rect;
+  Color color;
+  bool sliced = false, wrap = false;
+  float borderScale = 1, px = 0;  // px: the text's size, or the line's thickness
+  Vec2 a, b;
+  TextAnchor anchor = TextAnchor::UpperLeft;
+  std::string text;
+  Mesh mesh;
+  uint64_t sum = 0;
+};
+
+// A box of viewport pixels (y down).
+struct PixelBox {
+  float x0, y0, x1, y1;
 };
 
 struct TextEntry {
@@ -66,6 +98,39 @@ struct Renderer::Backend {
   std::vector<Drawable*> built;
   std::vector<Mesh> meshPool;
   View view;
+  // Scratch of the visibility pass: the solid screen rectangles of what is in front, and
+  // which built meshes are kept.
+  std::vector<PixelBox> covers;
+  std::vector<char> keep;
+  // What each built mesh puts on screen, summed (its drawable, picture and geometry):
+  // equal sums, the same pixels.
+  std::vector<uint64_t> builtSums;
+  // This frame's overlay calls (see OverlayRecorder in Renderer.cpp), and the sums of the
+  // built meshes followed by the calls'.
+  std::vector<OverlayCall> calls;
+  std::vector<uint64_t> allSums;
+
+  // ---- the still part of the room, drawn once (Renderer.cpp) ----
+  // The background colour and the bottom run of drawables that have not changed for a
+  // while, drawn into a texture the size of the view. A frame whose bottom run is the
+  // same copies the texture instead of drawing them again. Only the bottom run: anything
+  // drawn over what moves would blend differently from a layer than drawn in place.
+  struct StillLayer {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t frameKey = 0;        // the view, background colour and picture set it was drawn for
+    std::vector<uint64_t> sums;   // the bottom run it holds
+    // Watching for a still bottom run: the last drawn frame's sums, and for each place of
+    // the list how many drawn frames in a row it has not changed.
+    std::vector<uint64_t> lastSums;
+    uint64_t lastKey = 0;
+    std::vector<int> ages;
+    void drop() {
+      if (tex) SDL_DestroyTexture(tex);
+      tex = nullptr;
+      sums.clear();
+    }
+  } still;
 
   ~Backend();
 
@@ -105,6 +170,9 @@ struct Renderer::Backend {
 // image) and keeps the part between, with u mapped to tu0..tu1: how one tile of a tiled
 // picture gets its share. Positions, uv and colour are cut linearly, so tiles meet
 // without a gap.
+uint64_t sumBytes(const void* p, size_t n, uint64_t h = 1469598103934665603ull);
+
 void clipMeshToTile(const Mesh& in, float u0, float u1, float tu0, float tu1, Mesh& out);
+
 
 }  // namespace bm

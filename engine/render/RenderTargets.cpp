@@ -18,6 +18,9 @@ Renderer::Backend::~Backend() {
 }
 
 void Renderer::Backend::releaseTarget() {
+  still.drop();
+  still.lastSums.clear();
+  still.lastKey = 0;
   destroyTextures();
   destroyTexts();
   if (dot) SDL_DestroyTexture(dot);
@@ -236,6 +239,7 @@ bool Renderer::useWindow(SDL_Window* window, bool vsync, std::string& error) {
   if (SDL_GetRendererInfo(b.sdl, &info) == 0) b.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   b.window = window;
   b.prepare();
+  stats_ = FrameStats{};
   viewport();
   return true;
 }
@@ -292,6 +296,7 @@ bool Renderer::presentFrame(bool reuseMeshes) {
   if (b.window) {
     const auto t0 = std::chrono::steady_clock::now();
     SDL_RenderPresent(b.sdl);
+    ++stats_.presented;
     lastPresent_ = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
   } else {
     SDL_RenderFlush(b.sdl);

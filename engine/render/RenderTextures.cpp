@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -29,7 +30,71 @@ SDL_Surface* loadSurface(const std::string& path, std::string& why) {
   return s;
 }
 
+// The opaque rectangle of one tile's pixels, in texture coordinates over the whole image.
+// A picture without an alpha channel is solid all over.
+bool opaqueRectOf(SDL_Surface* surf, float u0, float u1, float tu0, float tu1, UvRect& out) {
+  if (!surf || surf->w <= 0 || surf->h <= 0) return false;
+  PixelRect px;
+  if (!surf->format->Amask) {
+    px = PixelRect{0, 0, surf->w, surf->h};
+  } else {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    SDL_LockSurface(argb);
+    // ARGB8888 is a 32-bit word: alpha is its high byte, wherever that lies in memory.
+    const int alphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0;
+    const bool found = largestOpaqueRect(static_cast<const uint8_t*>(argb->pixels) + alphaByte, argb->w, argb->h, 4,
+                                         argb->pitch, px);
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    if (!found) return false;
+  }
+  // A texel in from each edge: filtering blends the outermost solid texels with their
+  // neighbours.
+  px.x0 += 1, px.y0 += 1, px.x1 -= 1, px.y1 -= 1;
+  if (px.x1 <= px.x0 || px.y1 <= px.y0) return false;
+  const float w = static_cast<float>(surf->w), h = static_cast<float>(surf->h);
+  // Tile texture u (tu0..tu1) back to the whole image's u (u0..u1); the spare columns a
+  // tile holds beyond its share are left out.
+  auto imageU = [&](float tu) { return u0 + (tu - tu0) / (tu1 - tu0) * (u1 - u0); };
+  out.u0 = std::max(u0, imageU(static_cast<float>(px.x0) / w));
+  out.u1 = std::min(u1, imageU(static_cast<float>(px.x1) / w));
+  out.v0 = static_cast<float>(px.y0) / h;
+  out.v1 = static_cast<float>(px.y1) / h;
+  return out.u1 > out.u0 && out.v1 > out.v0;
+}
+
 }  // namespace
+
+bool largestOpaqueRect(const uint8_t* alpha, int width, int height, int pixelStride, int rowStride, PixelRect& out) {
+  if (!alpha || width <= 0 || height <= 0) return false;
+  // Row by row, the run of solid pixels above each column; the largest rectangle under
+  // that skyline (a stack of rising heights) is the best one ending at this row.
+  std::vector<int> run(static_cast<size_t>(width), 0);
+  std::vector<int> stack;
+  stack.reserve(static_cast<size_t>(width) + 1);
+  int best = 0;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = alpha + static_cast<ptrdiff_t>(y) * rowStride;
+    for (int x = 0; x < width; ++x) run[static_cast<size_t>(x)] = row[x * pixelStride] == 255 ? run[static_cast<size_t>(x)] + 1 : 0;
+    stack.clear();
+    for (int x = 0; x <= width; ++x) {
+      const int hgt = x < width ? run[static_cast<size_t>(x)] : 0;
+      while (!stack.empty() && run[static_cast<size_t>(stack.back())] >= hgt) {
+        const int top = run[static_cast<size_t>(stack.back())];
+        stack.pop_back();
+        const int left = stack.empty() ? 0 : stack.back() + 1;
+        const int area = top * (x - left);
+        if (area > best) {
+          best = area;
+          out = PixelRect{left, y + 1 - top, x, y + 1};
+        }
+      }
+      stack.push_back(x);
+    }
+  }
+  return best > 0;
+}
 
 void Renderer::Backend::makeDot() {
   constexpr int n = 64;
@@ -144,6 +209,16 @@ const TextureEntry* Renderer::textureFor(const SpriteAsset& s, const std::string
     SDL_Surface* surf = loadSurface(part.file, why);
     SDL_Texture* tex = surf ? SDL_CreateTextureFromSurface(b.sdl, surf) : nullptr;
     if (surf && !tex) why = SDL_GetError();
+    if (tex) {
+      float u0 = 0, u1 = 1, tu0 = 0, tu1 = 1;
+      if (parts.size() > 1) {
+        const float w = static_cast<float>(part.width);
+        u0 = static_cast<float>(part.from) / fullWidth, u1 = static_cast<float>(part.to) / fullWidth;
+        tu0 = static_cast<float>(part.from - part.left) / w, tu1 = static_cast<float>(part.to - part.left) / w;
+      }
+      UvRect solid;
+      if (opaqueRectOf(surf, u0, u1, tu0, tu1, solid)) e.opaque.push_back(solid);
+    }
     if (surf) SDL_FreeSurface(surf);
     if (!tex) {
       e.destroy();

@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/assets/Assets.h"
@@ -16,16 +17,71 @@
 
 namespace bm {
 
+uint64_t sumBytes(const void* p, size_t n, uint64_t h) {
+  const auto* c = static_cast<const unsigned char*>(p);
+  for (size_t i = 0; i < n; ++i) {
+    h ^= c[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+namespace {
+
+// Overlay drawing that lands on nothing: fully transparent, or wholly outside the view or
+// the clip rectangle. Such calls are neither drawn nor counted in the frame's signature.
+class OverlayReach {
+ public:
+  OverlayReach(float w, float h) : w_(w), h_(h) { clearClip(); }
+  // The pixels SDL keeps for a clip rectangle (it rounds outwards), in screen pixels.
+  void setClip(Rect r) {
+    const float x0 = std::floor(r.x), top = std::floor(h_ - (r.y + r.h));
+    area_ = Rect{x0, h_ - (top + std::ceil(r.h)), std::ceil(r.w), std::ceil(r.h)};
+    area_ = intersect(area_, Rect{0, 0, w_, h_});
+  }
+  void clearClip() { area_ = Rect{0, 0, w_, h_}; }
+  static bool transparent(Color c) { return toByte(c.a) == 0; }
+  bool misses(Rect r) const {
+    const float x0 = std::min(r.x, r.x + r.w), x1 = std::max(r.x, r.x + r.w);
+    const float y0 = std::min(r.y, r.y + r.h), y1 = std::max(r.y, r.y + r.h);
+    return !(x1 > area_.x && x0 < area_.x + area_.w && y1 > area_.y && y0 < area_.y + area_.h);
+  }
+  bool misses(Rect r, Color tint) const { return transparent(tint) || misses(r); }
+  bool misses(const Mesh& m) const {
+    if (m.vertices.empty() || m.indices.empty()) return true;
+    float x0 = m.vertices[0].position.x, x1 = x0, y0 = m.vertices[0].position.y, y1 = y0;
+    bool seen = false;
+    for (const MeshVertex& v : m.vertices) {
+      x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+      y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+      seen = seen || !transparent(v.color);
+    }
+    return !seen || misses(Rect{x0, y0, x1 - x0, y1 - y0});
+  }
+
+ private:
+  static Rect intersect(Rect a, Rect b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  float w_, h_;
+  Rect area_;
+};
+
+}  // namespace
+
 // ---- the overlay drawing API ----
 // Draws what overlay drawers ask for, in screen pixels over the world.
 class RenderContextImpl final : public RenderContext {
  public:
-  explicit RenderContextImpl(Renderer& r) : r_(r), b_(*r.backend_) {}
+  explicit RenderContextImpl(Renderer& r) : r_(r), b_(*r.backend_), reach_(b_.viewport.w, b_.viewport.h) {}
 
   int width() const override { return static_cast<int>(b_.viewport.w); }
   int height() const override { return static_cast<int>(b_.viewport.h); }
 
   void drawSprite(const SpriteAsset* sprite, Rect rect, Color tint, bool sliced, float borderScale) override {
+    if (reach_.misses(rect, tint)) return;
     const TextureEntry* tex = nullptr;
     if (sprite) {
       tex = r_.textureFor(*sprite, "the UI");
@@ -66,6 +122,7 @@ class RenderContextImpl final : public RenderContext {
   }
 
   void drawMesh(const SpriteAsset* sprite, const Mesh& mesh) override {
+    if (reach_.misses(mesh)) return;
     const TextureEntry* tex = nullptr;
     if (sprite) {
       tex = r_.textureFor(*sprite, "the UI");
@@ -77,6 +134,7 @@ class RenderContextImpl final : public RenderContext {
   void fillRect(Rect rect, Color c) override { drawSprite(nullptr, rect, c, false, 1); }
 
   void drawRectOutline(Rect r, Color c, float t) override {
+    if (OverlayReach::transparent(c)) return;
     fillRect({r.x, r.y, r.w, t}, c);
     fillRect({r.x, r.y + r.h - t, r.w, t}, c);
     fillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
@@ -84,6 +142,7 @@ class RenderContextImpl final : public RenderContext {
   }
 
   void drawLine(Vec2 a, Vec2 b, Color c, float thickness) override {
+    if (OverlayReach::transparent(c)) return;
     Vec2 d = b - a;
     const float len = d.length();
     if (len <= 0) return;
@@ -97,6 +156,7 @@ class RenderContextImpl final : public RenderContext {
   }
 
   Vec2 drawText(const std::string& text, Rect box, float px, Color c, TextAnchor anchor, bool wrap) override {
+    if (OverlayReach::transparent(c)) return b_.measureText(text, px, wrap ? box.w : 0);
     return b_.drawText(text, box, px, c, anchor, wrap);
   }
 
@@ -109,10 +169,12 @@ class RenderContextImpl final : public RenderContext {
     const SDL_Rect c{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(b_.viewport.h - (r.y + r.h))),
                      static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h))};
     SDL_RenderSetClipRect(b_.sdl, &c);
+    reach_.setClip(r);
   }
   void clearClip() override {
     b_.flush();
     SDL_RenderSetClipRect(b_.sdl, nullptr);
+    reach_.clearClip();
   }
 
   Vec2 worldToScreen(Vec3 w) const override { return b_.view.toScreen(w.xy()); }
@@ -129,87 +191,96 @@ class RenderContextImpl final : public RenderContext {
 
   Renderer& r_;
   Renderer::Backend& b_;
+  OverlayReach reach_;
 };
 
-// ---- the picture's signature ----
-// Goes through a frame like drawing would, without drawing: every call adds what it would
-// put on screen to a running sum. Two frames with the same sum look the same.
-class SignatureContext final : public RenderContext {
+// ---- the overlays' calls ----
+// The overlay drawers run once a frame into a list of calls, each with the sum of what it
+// puts on screen: the frame's signature adds the sums, drawing plays the calls back (from
+// the still layer's end when the layer holds the first of them).
+class OverlayRecorder final : public RenderContext {
  public:
-  explicit SignatureContext(Renderer& r) : r_(r), b_(*r.backend_) {}
-
-  void add(const void* p, size_t n) {
-    const auto* c = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h_ ^= c[i];
-      h_ *= 1099511628211ull;
-    }
-  }
-  template <class T>
-  void addValue(const T& v) {
-    add(&v, sizeof v);
-  }
-  void addMesh(const Mesh& m) {
-    addValue(m.vertices.size());
-    if (!m.vertices.empty()) add(m.vertices.data(), m.vertices.size() * sizeof(MeshVertex));
-    if (!m.indices.empty()) add(m.indices.data(), m.indices.size() * sizeof(int));
-  }
-  uint64_t sum() const { return h_ ? h_ : 1; }
+  explicit OverlayRecorder(Renderer& r) : r_(r), b_(*r.backend_), reach_(b_.viewport.w, b_.viewport.h) {}
 
   int width() const override { return static_cast<int>(b_.viewport.w); }
   int height() const override { return static_cast<int>(b_.viewport.h); }
   void drawSprite(const SpriteAsset* sprite, Rect rect, Color tint, bool sliced, float borderScale) override {
-    addValue(1);
-    addValue(sprite);
-    addValue(rect);
-    addValue(tint);
-    addValue(sliced);
-    addValue(borderScale);
+    if (reach_.misses(rect, tint)) return;
+    OverlayCall& c = add(OverlayCall::Sprite);
+    c.sprite = sprite, c.rect = rect, c.color = tint, c.sliced = sliced, c.borderScale = borderScale;
+    seal(c);
   }
   void drawMesh(const SpriteAsset* sprite, const Mesh& mesh) override {
-    addValue(2);
-    addValue(sprite);
-    addMesh(mesh);
+    if (reach_.misses(mesh)) return;
+    OverlayCall& c = add(OverlayCall::MeshCall);
+    c.sprite = sprite, c.mesh = mesh;
+    seal(c);
   }
   void fillRect(Rect rect, Color c) override { drawSprite(nullptr, rect, c, false, 1); }
   void drawRectOutline(Rect r, Color c, float t) override {
-    addValue(3);
-    addValue(r);
-    addValue(c);
-    addValue(t);
+    if (OverlayReach::transparent(c)) return;
+    fillRect({r.x, r.y, r.w, t}, c);
+    fillRect({r.x, r.y + r.h - t, r.w, t}, c);
+    fillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
+    fillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
   }
   void drawLine(Vec2 a, Vec2 b, Color c, float t) override {
-    addValue(4);
-    addValue(a);
-    addValue(b);
-    addValue(c);
-    addValue(t);
+    if (OverlayReach::transparent(c)) return;
+    OverlayCall& k = add(OverlayCall::Line);
+    k.a = a, k.b = b, k.color = c, k.px = t;
+    seal(k);
   }
   Vec2 drawText(const std::string& text, Rect box, float px, Color c, TextAnchor anchor, bool wrap) override {
-    addValue(5);
-    add(text.data(), text.size());
-    addValue(box);
-    addValue(px);
-    addValue(c);
-    addValue(anchor);
-    addValue(wrap);
-    Vec2 size = b_.measureText(text, px, wrap ? box.w : 0);
+    const Vec2 size = b_.measureText(text, px, wrap ? box.w : 0);
+    if (OverlayReach::transparent(c)) return size;
+    OverlayCall& k = add(OverlayCall::Text);
+    k.text = text, k.rect = box, k.px = px, k.color = c, k.anchor = anchor, k.wrap = wrap;
+    seal(k);
     return size;
   }
   Vec2 measureText(const std::string& text, float px, float wrapWidth) override {
     return r_.measureText(text, px, wrapWidth);
   }
   void setClip(Rect r) override {
-    addValue(6);
-    addValue(r);
+    OverlayCall& k = add(OverlayCall::Clip);
+    k.rect = r;
+    seal(k);
+    reach_.setClip(r);
   }
-  void clearClip() override { addValue(7); }
+  void clearClip() override {
+    seal(add(OverlayCall::NoClip));
+    reach_.clearClip();
+  }
   Vec2 worldToScreen(Vec3 w) const override { return b_.view.toScreen(w.xy()); }
 
  private:
+  OverlayCall& add(OverlayCall::Kind k) {
+    b_.calls.emplace_back();
+    b_.calls.back().kind = k;
+    return b_.calls.back();
+  }
+  void seal(OverlayCall& c) {
+    uint64_t h = sumBytes(&c.kind, sizeof c.kind);
+    h = sumBytes(&c.sprite, sizeof c.sprite, h);
+    h = sumBytes(&c.rect, sizeof c.rect, h);
+    h = sumBytes(&c.color, sizeof c.color, h);
+    h = sumBytes(&c.sliced, sizeof c.sliced, h);
+    h = sumBytes(&c.borderScale, sizeof c.borderScale, h);
+    h = sumBytes(&c.a, sizeof c.a, h);
+    h = sumBytes(&c.b, sizeof c.b, h);
+    h = sumBytes(&c.px, sizeof c.px, h);
+    h = sumBytes(&c.anchor, sizeof c.anchor, h);
+    h = sumBytes(&c.wrap, sizeof c.wrap, h);
+    h = sumBytes(c.text.data(), c.text.size(), h);
+    const size_t n = c.mesh.vertices.size();
+    h = sumBytes(&n, sizeof n, h);
+    h = sumBytes(c.mesh.vertices.data(), n * sizeof(MeshVertex), h);
+    h = sumBytes(c.mesh.indices.data(), c.mesh.indices.size() * sizeof(int), h);
+    c.sum = h;
+  }
   Renderer& r_;
   Renderer::Backend& b_;
-  uint64_t h_ = 1469598103934665603ull;
+  OverlayReach reach_;
 };
 
 // ---- the service ----
@@ -296,6 +367,14 @@ const std::vector<DrawEntry>& Renderer::buildDrawList() {
   return drawList_;
 }
 
+bool Renderer::anyEffectPlaying(const std::function<bool(const ParticleSystem&)>& ambient) const {
+  for (Drawable* d : advancing_) {
+    const auto* p = dynamic_cast<const ParticleSystem*>(d);
+    if (p && p->isAlive() && !(ambient && ambient(*p))) return true;
+  }
+  return false;
+}
+
 int Renderer::addOverlayDrawer(OverlayDrawer drawer, int order) {
   const int id = nextOverlayId_++;
   overlays_.push_back(Overlay{id, order, std::move(drawer)});
@@ -318,91 +397,188 @@ Vec2 Renderer::worldToScreen(Vec3 world) const {
 
 uint64_t Renderer::frameSignature() {
   auto& b = *backend_;
-  SignatureContext sig(*this);
   const Rect vp = viewport();
   Camera* cam = Camera::main();
   const Color bg = cam ? cam->background : Color{0, 0, 0, 1};
-  sig.addValue(vp);
-  sig.addValue(bg);
-  sig.addValue(hiResActive());
+  const bool hires = hiResActive();
+  uint64_t h = sumBytes(&vp, sizeof vp);
+  h = sumBytes(&bg, sizeof bg, h);
+  h = sumBytes(&hires, sizeof hires, h);
   b.view = View::ofCamera(cam, vp.w, vp.h);
-  buildDrawList();
-  // The meshes are kept: a frame that turns out to need drawing draws these.
-  b.built.clear();
-  for (const DrawEntry& e : drawList_) {
-    Drawable* d = e.drawable;
-    if (b.built.size() == b.meshPool.size()) b.meshPool.emplace_back();
-    Mesh& m = b.meshPool[b.built.size()];
-    m.clear();
-    if (!d->buildMesh(m)) continue;
-    b.built.push_back(d);
-    sig.addValue(d->textureSprite());
-    sig.addValue(d->wantsDotTexture());
-    sig.addMesh(m);
-  }
+  // The meshes and calls are kept: a frame that turns out to need drawing draws these.
+  buildVisibleMeshes();
+  recordOverlays();
+  for (uint64_t s : b.builtSums) h = sumBytes(&s, sizeof s, h);
+  for (const OverlayCall& c : b.calls) h = sumBytes(&c.sum, sizeof c.sum, h);
+  return h ? h : 1;
+}
+
+void Renderer::recordOverlays() {
+  auto& b = *backend_;
+  b.calls.clear();
+  OverlayRecorder rec(*this);
+  // A drawer may add or remove drawers: run over a copy.
   const auto overlays = overlays_;
   bool debugDrawn = false;
   for (auto& o : overlays) {
     if (!debugDrawn && o.order > kDebugOverlayOrder) {
-      debug_->draw(sig);
+      debug_->draw(rec);
       debugDrawn = true;
     }
-    if (o.fn) o.fn(sig);
+    if (o.fn) o.fn(rec);
   }
-  if (!debugDrawn) debug_->draw(sig);
-  return sig.sum();
+  if (!debugDrawn) debug_->draw(rec);
+}
+
+void Renderer::playCalls(size_t from, size_t to) {
+  auto& b = *backend_;
+  RenderContextImpl rc(*this);
+  // The clip in force where the calls start (the layer may hold the calls that set it).
+  for (size_t i = from; i-- > 0;) {
+    const OverlayCall& c = b.calls[i];
+    if (c.kind == OverlayCall::Clip) {
+      rc.setClip(c.rect);
+      break;
+    }
+    if (c.kind == OverlayCall::NoClip) break;
+  }
+  for (size_t i = from; i < to; ++i) {
+    const OverlayCall& c = b.calls[i];
+    switch (c.kind) {
+      case OverlayCall::Sprite: rc.drawSprite(c.sprite, c.rect, c.color, c.sliced, c.borderScale); break;
+      case OverlayCall::MeshCall: rc.drawMesh(c.sprite, c.mesh); break;
+      case OverlayCall::Line: rc.drawLine(c.a, c.b, c.color, c.px); break;
+      case OverlayCall::Text: rc.drawText(c.text, c.rect, c.px, c.color, c.anchor, c.wrap); break;
+      case OverlayCall::Clip: rc.setClip(c.rect); break;
+      case OverlayCall::NoClip: rc.clearClip(); break;
+    }
+  }
+  b.flush();
+  SDL_RenderSetClipRect(b.sdl, nullptr);
+}
+
+// ---- what can be seen ----
+// A drawable is left out of the frame when it lands on no pixel: every vertex fully
+// transparent, wholly outside the view, or wholly behind the solid part of pictures drawn in
+// front of it. Going front to back, each upright picture with a solid rectangle (see
+// TextureEntry::opaque) drawn at full alpha hides whatever lies entirely inside that
+// rectangle's pixels, a pixel in from its edges. Leaving these out changes no pixel.
+void Renderer::buildVisibleMeshes() {
+  auto& b = *backend_;
+  buildDrawList();
+  b.built.clear();
+  for (const DrawEntry& e : drawList_) {
+    if (b.built.size() == b.meshPool.size()) b.meshPool.emplace_back();
+    Mesh& m = b.meshPool[b.built.size()];
+    m.clear();
+    if (e.drawable->buildMesh(m)) b.built.push_back(e.drawable);
+  }
+  const size_t n = b.built.size();
+  const float W = b.view.w, H = b.view.h;
+  auto& covers = b.covers;
+  covers.clear();
+  b.keep.assign(n, drawEverything_ ? 1 : 0);
+  for (size_t i = drawEverything_ ? 0 : n; i-- > 0;) {
+    const Mesh& m = b.meshPool[i];
+    if (m.indices.empty() || m.vertices.empty()) continue;
+    PixelBox box{1e30f, 1e30f, -1e30f, -1e30f};
+    bool seen = false, solid = true;
+    for (const MeshVertex& v : m.vertices) {
+      const Vec2 p = b.view.toPixels(v.position);
+      box.x0 = std::min(box.x0, p.x), box.x1 = std::max(box.x1, p.x);
+      box.y0 = std::min(box.y0, p.y), box.y1 = std::max(box.y1, p.y);
+      const Uint8 a = toByte(v.color.a);
+      seen = seen || a > 0;
+      solid = solid && a == 255;
+    }
+    if (!seen) continue;
+    if (box.x1 <= 0 || box.y1 <= 0 || box.x0 >= W || box.y0 >= H) continue;
+    bool hidden = false;
+    for (const PixelBox& c : covers)
+      if (box.x0 >= c.x0 && box.x1 <= c.x1 && box.y0 >= c.y0 && box.y1 <= c.y1) {
+        hidden = true;
+        break;
+      }
+    if (hidden) continue;
+    b.keep[i] = 1;
+    if (solid && covers.size() < kMaxCovers) addCovers(*b.built[i], m);
+  }
+  size_t j = 0;
+  b.builtSums.clear();
+  for (size_t i = 0; i < n; ++i) {
+    if (!b.keep[i]) continue;
+    if (i != j) {
+      std::swap(b.meshPool[i], b.meshPool[j]);
+      b.built[j] = b.built[i];
+    }
+    const Drawable* d = b.built[j];
+    const Mesh& m = b.meshPool[j];
+    const SpriteAsset* s = d->textureSprite();
+    const bool dot = d->wantsDotTexture();
+    uint64_t h = sumBytes(&d, sizeof d);
+    h = sumBytes(&s, sizeof s, h);
+    h = sumBytes(&dot, sizeof dot, h);
+    const size_t count = m.vertices.size();
+    h = sumBytes(&count, sizeof count, h);
+    h = sumBytes(m.vertices.data(), m.vertices.size() * sizeof(MeshVertex), h);
+    h = sumBytes(m.indices.data(), m.indices.size() * sizeof(int), h);
+    b.builtSums.push_back(h);
+    ++j;
+  }
+  b.built.resize(j);
+}
+
+void Renderer::addCovers(const Drawable& d, const Mesh& m) {
+  auto& b = *backend_;
+  const SpriteAsset* s = d.textureSprite();
+  if (!s || m.vertices.size() != 4 || m.indices.size() != 6) return;
+  // The quad of a whole picture (bottom-left, bottom-right, top-right, top-left), upright
+  // on screen (mirrored or turned half round is fine).
+  static const Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  Vec2 p[4];
+  for (int k = 0; k < 4; ++k) {
+    if (!(m.vertices[static_cast<size_t>(k)].uv == kUv[k])) return;
+    p[k] = b.view.toPixels(m.vertices[static_cast<size_t>(k)].position);
+  }
+  constexpr float eps = 1e-3f;
+  if (std::fabs(p[0].y - p[1].y) > eps || std::fabs(p[3].y - p[2].y) > eps || std::fabs(p[0].x - p[3].x) > eps ||
+      std::fabs(p[1].x - p[2].x) > eps)
+    return;
+  const TextureEntry* tex = textureFor(*s, d.object() ? d.object()->path() : std::string("?"));
+  if (!tex) return;
+  // A point of the picture at (u, v) lands at tl + u (tr - tl) + v (bl - tl).
+  auto at = [&](float u, float v) { return p[3] + (p[2] - p[3]) * u + (p[0] - p[3]) * v; };
+  for (const UvRect& r : tex->opaque) {
+    const Vec2 a = at(r.u0, r.v0), c = at(r.u1, r.v1);
+    PixelBox box{std::min(a.x, c.x) + 1, std::min(a.y, c.y) + 1, std::max(a.x, c.x) - 1, std::max(a.y, c.y) - 1};
+    if (box.x1 > box.x0 && box.y1 > box.y0 && b.covers.size() < kMaxCovers) b.covers.push_back(box);
+  }
 }
 
 bool Renderer::drawWindowFrame() {
   if (!hasWindow()) return false;
+  const auto t0 = std::chrono::steady_clock::now();
+  ++stats_.compared;
   const uint64_t sig = frameSignature();
   if (sig == lastSignature_) {
     backend_->built.clear();
     lastFrameDrawn_ = false;
     ++unchangedFrames_;
     lastPresent_ = 0;
+    stats_.drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return true;
   }
   lastSignature_ = sig;
   unchangedFrames_ = 0;
   lastFrameDrawn_ = presentFrame(true);
+  stats_.drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - lastPresent_;
   return lastFrameDrawn_;
 }
 
-bool Renderer::renderScene(bool reuseMeshes) {
+void Renderer::drawBuilt(size_t from, size_t to) {
   auto& b = *backend_;
-  if (!b.sdl && !useMemoryTarget()) return false;
-  ++b.frame;
-  const Rect vp = viewport();
-  SDL_RenderSetViewport(b.sdl, nullptr);
-  SDL_RenderSetClipRect(b.sdl, nullptr);
-  SDL_SetRenderDrawColor(b.sdl, 0, 0, 0, 255);
-  SDL_RenderClear(b.sdl);  // the letterbox bars
-  const SDL_Rect sdlVp{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(vp.w), static_cast<int>(vp.h)};
-  SDL_RenderSetViewport(b.sdl, &sdlVp);
-
-  Camera* cam = Camera::main();
-  const Color bg = cam ? cam->background : Color{0, 0, 0, 1};
-  SDL_SetRenderDrawBlendMode(b.sdl, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(b.sdl, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
-  const SDL_Rect all{0, 0, sdlVp.w, sdlVp.h};
-  SDL_RenderFillRect(b.sdl, &all);
-  SDL_SetRenderDrawBlendMode(b.sdl, SDL_BLENDMODE_BLEND);
-
-  b.view = View::ofCamera(cam, vp.w, vp.h);
-
-  if (!reuseMeshes) {
-    buildDrawList();
-    b.built.clear();
-    for (const DrawEntry& e : drawList_) {
-      if (b.built.size() == b.meshPool.size()) b.meshPool.emplace_back();
-      Mesh& m = b.meshPool[b.built.size()];
-      m.clear();
-      if (e.drawable->buildMesh(m)) b.built.push_back(e.drawable);
-    }
-  }
   b.batchTex = nullptr;
-  for (size_t i = 0; i < b.built.size(); ++i) {
+  for (size_t i = from; i < to; ++i) {
     Drawable* d = b.built[i];
     const Mesh& m = b.meshPool[i];
     if (const SpriteAsset* s = d->textureSprite()) {
@@ -414,25 +590,138 @@ bool Renderer::renderScene(bool reuseMeshes) {
     b.useTexture(d->wantsDotTexture() ? b.dot : nullptr);
     b.appendWorld(m);
   }
-  b.built.clear();  // the drawables may go before the next frame
   b.flush();
+}
 
-  RenderContextImpl rc(*this);
-  // A drawer may add or remove drawers: run over a copy.
-  const auto overlays = overlays_;
-  bool debugDrawn = false;
-  for (auto& o : overlays) {
-    if (!debugDrawn && o.order > kDebugOverlayOrder) {
-      b.flush();
-      debug_->draw(rc);
-      debugDrawn = true;
-    }
-    if (o.fn) o.fn(rc);
-    b.flush();
+namespace {
+void fillBackground(SDL_Renderer* sdl, Color bg, int w, int h) {
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
+  const SDL_Rect all{0, 0, w, h};
+  SDL_RenderFillRect(sdl, &all);
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+}
+}  // namespace
+
+// The background colour and the bottom of the draw list: copied from the still layer when
+// it holds exactly this frame's bottom run, else drawn here. Returns how many of the built
+// meshes are already on the target.
+size_t Renderer::drawBottom(Color bg, const SDL_Rect& vp) {
+  auto& b = *backend_;
+  auto& L = b.still;
+  lastStillRun_ = 0;
+  if (drawEverything_) {
+    fillBackground(b.sdl, bg, vp.w, vp.h);
+    return 0;
   }
-  if (!debugDrawn) debug_->draw(rc);
+  // The bottom run goes on from the world into the overlays' calls.
+  b.allSums.assign(b.builtSums.begin(), b.builtSums.end());
+  for (const OverlayCall& c : b.calls) b.allSums.push_back(c.sum);
+  const size_t n = b.allSums.size();
+  const bool hires = texturesHiRes_;
+  // The meshes are in world units: the view (where the camera looks) is part of the key.
+  uint64_t key = sumBytes(&vp, sizeof vp);
+  key = sumBytes(&b.view, sizeof b.view, key);
+  key = sumBytes(&bg, sizeof bg, key);
+  key = sumBytes(&hires, sizeof hires, key);
+  // How many drawn frames each place of the list has shown the same thing, and the bottom
+  // run that has kept still for kStillFrames.
+  L.ages.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const bool same = key == L.lastKey && i < L.lastSums.size() && L.lastSums[i] == b.allSums[i];
+    L.ages[i] = same ? L.ages[i] + 1 : 0;
+  }
+  size_t run = 0;
+  while (run < n && L.ages[run] >= kStillFrames) ++run;
+  L.lastSums.assign(b.allSums.begin(), b.allSums.end());
+  L.lastKey = key;
+
+  bool fits = L.tex && L.frameKey == key && L.sums.size() <= n &&
+              std::equal(L.sums.begin(), L.sums.end(), b.allSums.begin());
+  if (!fits && L.tex) L.drop();
+  // A longer still run than the layer holds: draw the layer (again).
+  if (run > (fits ? L.sums.size() : 0) && makeStillLayer(key, bg, vp, run)) fits = true;
+  if (!fits) {
+    fillBackground(b.sdl, bg, vp.w, vp.h);
+    return 0;
+  }
+  const SDL_Rect all{0, 0, vp.w, vp.h};
+  SDL_RenderCopy(b.sdl, L.tex, nullptr, &all);
+  lastStillRun_ = L.sums.size();
+  return L.sums.size();
+}
+
+bool Renderer::makeStillLayer(uint64_t key, Color bg, const SDL_Rect& vp, size_t run) {
+  auto& b = *backend_;
+  auto& L = b.still;
+  const int limit = maxTextureSize();
+  if (!SDL_RenderTargetSupported(b.sdl) || (limit > 0 && (vp.w > limit || vp.h > limit))) return false;
+  if (!L.tex || L.w != vp.w || L.h != vp.h) {
+    L.drop();
+    L.tex = SDL_CreateTexture(b.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, vp.w, vp.h);
+    if (!L.tex) return false;
+    L.w = vp.w, L.h = vp.h;
+    // Copied pixel for pixel over whatever is there.
+    SDL_SetTextureBlendMode(L.tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(L.tex, SDL_ScaleModeNearest);
+  }
   b.flush();
+  if (SDL_SetRenderTarget(b.sdl, L.tex) != 0) {
+    L.drop();
+    return false;
+  }
+  fillBackground(b.sdl, bg, vp.w, vp.h);
+  const size_t nb = b.built.size();
+  drawBuilt(0, std::min(run, nb));
+  if (run > nb) playCalls(0, run - nb);
+  SDL_SetRenderTarget(b.sdl, nullptr);
+  // Back on the output the viewport and clip are the output's whole: the view's again.
+  SDL_RenderSetViewport(b.sdl, &vp);
   SDL_RenderSetClipRect(b.sdl, nullptr);
+  L.sums.assign(b.allSums.begin(), b.allSums.begin() + static_cast<ptrdiff_t>(run));
+  L.frameKey = key;
+  return true;
+}
+
+void Renderer::invalidate() {
+  lastSignature_ = 0;
+  // A lost window surface or device may take target textures with it.
+  backend_->still.drop();
+}
+
+bool Renderer::renderScene(bool reuseMeshes) {
+  auto& b = *backend_;
+  if (!b.sdl && !useMemoryTarget()) return false;
+  ++b.frame;
+  ++stats_.drawn;
+  const Rect vp = viewport();
+  SDL_RenderSetViewport(b.sdl, nullptr);
+  SDL_RenderSetClipRect(b.sdl, nullptr);
+  // The letterbox bars; without bars the view's opaque background covers every pixel, and
+  // clearing first would only fill the screen twice.
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(b.sdl, &outW, &outH);
+  if (vp.x > 0 || vp.y > 0 || static_cast<int>(vp.w) < outW || static_cast<int>(vp.h) < outH) {
+    SDL_SetRenderDrawColor(b.sdl, 0, 0, 0, 255);
+    SDL_RenderClear(b.sdl);
+  }
+  const SDL_Rect sdlVp{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(vp.w), static_cast<int>(vp.h)};
+  SDL_RenderSetViewport(b.sdl, &sdlVp);
+
+  Camera* cam = Camera::main();
+  const Color bg = cam ? cam->background : Color{0, 0, 0, 1};
+  b.view = View::ofCamera(cam, vp.w, vp.h);
+
+  if (!reuseMeshes) {
+    buildVisibleMeshes();
+    recordOverlays();
+  }
+  const size_t from = drawBottom(bg, sdlVp);
+  const size_t nb = b.built.size();
+  drawBuilt(std::min(from, nb), nb);
+  playCalls(from > nb ? std::min(from - nb, b.calls.size()) : 0, b.calls.size());
+  b.built.clear();  // the drawables may go before the next frame
+  b.calls.clear();
   b.evictTexts();
   return true;
 }
@@ -453,7 +742,14 @@ void Renderer::onPhase(Phase p) {
       break;
     }
     case Phase::Render:
-      if (hasWindow()) drawWindowFrame();
+      ++stats_.stepped;
+      if (!hasWindow()) break;
+      if (drawingHeld_) {
+        lastFrameDrawn_ = false;
+        lastPresent_ = 0;
+        break;
+      }
+      drawWindowFrame();
       break;
     default:
       break;

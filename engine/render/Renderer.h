@@ -44,10 +44,12 @@
 #include "engine/render/SortingLayers.h"
 
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace bm {
 
 class DebugOverlay;
+class ParticleSystem;
 struct TextureEntry;
 
 // One entry of the sorted draw list.
@@ -82,6 +84,9 @@ class Renderer : public Service {
   const std::vector<DrawEntry>& buildDrawList();
   const std::vector<DrawEntry>& drawList() const { return drawList_; }
   size_t drawableCount() const { return drawables_.size(); }
+  // Whether a particle effect is playing (emitting or with particles alive) that `ambient`
+  // does not claim.
+  bool anyEffectPlaying(const std::function<bool(const ParticleSystem&)>& ambient) const;
 
   // ---- overlays ----
   int addOverlayDrawer(OverlayDrawer drawer, int order = kUiOverlayOrder);
@@ -155,7 +160,13 @@ class Renderer : public Service {
   // overlay calls, the view). Equal sums: the same picture.
   uint64_t frameSignature();
   // The next drawWindowFrame draws even when nothing changed (the window was uncovered, resized).
-  void invalidate() { lastSignature_ = 0; }
+  void invalidate();
+  // Draw every drawable, seen or not, each frame from scratch (no still layer): the
+  // pictures the savings are checked against. Off by default.
+  void setDrawEverything(bool on) { drawEverything_ = on; }
+  // How many drawables the still layer held in the last drawn frame (0: none; see
+  // RenderBackend.h).
+  size_t stillLayerRun() const { return lastStillRun_; }
   // False when the last drawFrame found the picture unchanged and drew nothing.
   bool lastFrameDrawn() const { return lastFrameDrawn_; }
   // Frames in a row that needed no drawing.
@@ -163,6 +174,22 @@ class Renderer : public Service {
 
   // Seconds the last drawFrame spent handing the frame to the display (vsync wait).
   float lastPresentSeconds() const { return lastPresent_; }
+
+  // The frame loop's pacing (see FramePacer): while held, a window frame is neither
+  // compared nor drawn.
+  void holdDrawing(bool hold) { drawingHeld_ = hold; }
+  bool drawingHeld() const { return drawingHeld_; }
+
+  // What the window frames cost since the window was attached: frames the engine stepped,
+  // frames whose picture was compared with the one on screen, drawn and handed to the
+  // display, and the seconds spent on them (comparing and drawing, without waiting for
+  // the display).
+  struct FrameStats {
+    long long stepped = 0, compared = 0, drawn = 0, presented = 0;
+    double drawSeconds = 0;
+  };
+  const FrameStats& frameStats() const { return stats_; }
+  void resetFrameStats() { stats_ = FrameStats{}; }
 
   // For the Drawable list (Drawable::onEnable / onDisable).
   void addDrawable(Drawable* d);
@@ -178,6 +205,17 @@ class Renderer : public Service {
   // Draws without presenting; reuseMeshes: with the meshes frameSignature just built.
   bool renderScene(bool reuseMeshes = false);
   bool presentFrame(bool reuseMeshes);
+  // This frame's meshes, without what cannot be seen (see Renderer.cpp).
+  void buildVisibleMeshes();
+  void addCovers(const Drawable& d, const Mesh& m);
+  void drawBuilt(size_t from, size_t to);
+  void recordOverlays();
+  void playCalls(size_t from, size_t to);
+  size_t drawBottom(Color bg, const SDL_Rect& vp);
+  bool makeStillLayer(uint64_t key, Color bg, const SDL_Rect& vp, size_t run);
+  // Drawn frames a bottom run must keep still before it goes into the still layer.
+  static constexpr int kStillFrames = 10;
+  static constexpr size_t kMaxCovers = 32;
   const TextureEntry* textureFor(const SpriteAsset& sprite, const std::string& wantedBy, std::string* errors = nullptr);
   void simulateParticles(float dt);
   void reportImage(const SpriteAsset& sprite, const std::string& file, const std::string& why,
@@ -211,9 +249,13 @@ class Renderer : public Service {
   uint64_t lastSignature_ = 0;
   bool lastFrameDrawn_ = false;
   int unchangedFrames_ = 0;
+  bool drawingHeld_ = false;
+  bool drawEverything_ = false;
+  size_t lastStillRun_ = 0;
+  FrameStats stats_;
   std::unique_ptr<Backend> backend_;
   friend class RenderContextImpl;
-  friend class SignatureContext;
+  friend class OverlayRecorder;
 };
 
 inline Renderer& renderer() { return Engine::get().service<Renderer>(); }

@@ -21,7 +21,11 @@ void SpriteRenderer::declareFields(Fields<SpriteRenderer>& f) {
       .field("color", &SpriteRenderer::color)
       .field("flipX", &SpriteRenderer::flipX)
       .field("drawMode", &SpriteRenderer::drawMode)
-      .field("size", &SpriteRenderer::size);
+      .field("size", &SpriteRenderer::size)
+      // A room remembers how its pictures were left: a patch dug, a door open, an item re-layered,
+      // a glass filled (the juice is a sliced picture whose height is the amount). Not their
+      // colours: those are what ambient animations play with, and they start again at rest.
+      .keep({"sprite", "sortingLayerName", "sortingOrder", "flipX", "size"});
 }
 
 bool SpriteRenderer::localRect(Vec2& mn, Vec2& mx) const {

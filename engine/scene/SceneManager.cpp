@@ -204,12 +204,14 @@ void SceneManager::swapIn(SceneBuild& build, const std::string& name) {
   // The new scene's holder outlives the unload like a persistent object; then its
   // objects become roots and start, all in one lifecycle batch.
   w.keepAcrossLoads(build.holder());
+  Engine::get().sceneLeaving();
   w.unloadScene();
   Engine::get().sceneUnloaded();
   build.release(nullptr, true);
   activeName_ = name;
   activeIndex_ = buildIndexOf(name);
   lastErrors_.clear();
+  Engine::get().sceneEntered();
 }
 
 void SceneManager::finishFailedLoad(const std::string& name, const std::string& errors) {

@@ -4,9 +4,6 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-#endif
 
 #include <cerrno>
 #include <charconv>
@@ -16,6 +13,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/settings/StoreFile.h"
 
 namespace bm {
 namespace {
@@ -23,61 +21,12 @@ namespace {
 // A real store holds a few dozen keys; anything this big is not ours.
 constexpr size_t kMaxFileBytes = 1u << 20;
 
-std::string hex8(uint32_t v) {
-  char buf[9];
-  std::snprintf(buf, sizeof buf, "%08x", v);
-  return buf;
-}
-
-std::string joinPath(const std::string& folder, const char* name) {
-  if (folder.empty() || folder.back() == '/') return folder + name;
-  return folder + "/" + name;
-}
-
-enum class ReadResult { Ok, Missing, Failed, TooLarge };
-
-// Sets a damaged store aside under the first free name: settings.txt.damaged, then
-// settings.txt.damaged.2, .3, ... so a second damaged store never replaces the first one
-// kept. Returns the name it now has, or "" (with errno) when it could not be kept.
-std::string keepAside(const std::string& path) {
-  for (int n = 1; n < 1000; ++n) {
-    const std::string kept = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
-    // link fails when the name is taken, where rename would replace it.
-    if (::link(path.c_str(), kept.c_str()) == 0) {
-      ::unlink(path.c_str());
-      return kept;
-    }
-    if (errno != EEXIST) return "";
-  }
-  errno = EEXIST;
-  return "";
-}
+using storefile::hex8;
+using storefile::joinPath;
+using storefile::ReadResult;
 
 ReadResult readFile(const std::string& path, std::string& text, std::string& why) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
-    why = std::string("cannot be read: ") + std::strerror(errno);
-    return ReadResult::Failed;
-  }
-  char buf[8192];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    text.append(buf, n);
-    if (text.size() > kMaxFileBytes) {
-      std::fclose(f);
-      why = "is too large to be a settings file";
-      return ReadResult::TooLarge;
-    }
-  }
-  const bool bad = std::ferror(f) != 0;
-  const int err = errno;
-  std::fclose(f);
-  if (bad) {
-    why = std::string("cannot be read: ") + std::strerror(err);
-    return ReadResult::Failed;
-  }
-  return ReadResult::Ok;
+  return storefile::read(path, kMaxFileBytes, "a settings file", text, why);
 }
 
 }  // namespace
@@ -89,14 +38,7 @@ bool Settings::validKey(std::string_view key) {
   return true;
 }
 
-uint32_t Settings::checksum(std::string_view keyLines) {
-  uint32_t h = 2166136261u;  // FNV-1a: small, and any torn or flipped byte changes it
-  for (unsigned char c : keyLines) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return h;
-}
+uint32_t Settings::checksum(std::string_view keyLines) { return storefile::checksum(keyLines); }
 
 std::string Settings::format(const Values& values) {
   std::string lines;
@@ -213,15 +155,8 @@ bool Settings::migrate(const std::string& from, const std::string& to) {
     return false;
   }
   std::filesystem::create_directories(to, ec);
-  const std::string tmp = newPath + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-            ::fsync(::fileno(f)) == 0;
-  if (f && std::fclose(f) != 0) ok = false;
-  if (ok && std::rename(tmp.c_str(), newPath.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    logWarning("settings: cannot copy the earlier store " + oldPath + " to " + newPath + ": " + std::strerror(errno));
+  if (!storefile::writeAtomically(newPath, text, true, why)) {
+    logWarning("settings: cannot copy the earlier store " + oldPath + " to " + newPath + ": " + why);
     return false;
   }
   // The old file stays where it was: an older copy of the game still finds it.
@@ -292,46 +227,18 @@ void Settings::load() {
     }
   }
   // Moved aside rather than overwritten by the next write, so nothing the player had is lost.
-  const std::string kept = keepAside(path);
+  const std::string kept = storefile::keepAside(path);
   const std::string keptNote = kept.empty() ? std::string("could not keep a copy: ") + std::strerror(errno) : "kept as " + kept;
   logWarning("settings: " + path + " " + why + "; starting with empty settings (" + keptNote + ")");
 }
 
 bool Settings::save() {
   if (folder_.empty()) return false;
-  const std::string path = joinPath(folder_, kFileName);
-  const std::string tmp = path + ".tmp";
-  const std::string text = format(values_);
-  auto failed = [&](const char* what) {
-    const int err = errno;
-    ::unlink(tmp.c_str());  // unlink, not remove: never takes a directory with it
-    logError("settings: " + std::string(what) + " " + tmp + " failed: " + std::strerror(err) +
-             "; the stored settings are unchanged");
-    return false;
-  };
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return failed("creating");
-  const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-  const bool synced = wrote && (throwAway_ || ::fsync(::fileno(f)) == 0);
-  const int err = errno;
-  const bool closed = std::fclose(f) == 0;
-  errno = err;
-  if (!wrote) return failed("writing");
-  if (!synced) return failed("syncing");
-  if (!closed) return failed("closing");
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) return failed("renaming");
-  // The rename itself must reach the disk, or a power cut could bring back the old file.
-  if (throwAway_) return true;
-  const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    if (::fsync(dir) != 0 && errno != EINVAL) logWarning("settings: syncing " + folder_ + " failed: " + std::strerror(errno));
-    ::close(dir);
-  }
-#if defined(__EMSCRIPTEN__)
-  // In a browser the folder is kept in its storage only when the page writes it back.
-  EM_ASM({ if (Module.bmPersist) Module.bmPersist(); });
-#endif
-  return true;
+  std::string why;
+  const bool ok = storefile::writeAtomically(joinPath(folder_, kFileName), format(values_), !throwAway_, why);
+  if (!ok) logError("settings: " + why + "; the stored settings are unchanged");
+  else if (!why.empty()) logWarning("settings: " + why);
+  return ok;
 }
 
 int Settings::getInt(const std::string& key, int def) {

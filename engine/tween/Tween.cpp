@@ -446,6 +446,75 @@ int Tweens::activeCount() const {
   return n;
 }
 
+bool Tweens::goingOn(const Tween& t, const SceneObject* o) const {
+  // A move made this frame (a drop at the moment the room is left) counts; one left waiting
+  // for long (its owner was switched off) is not going anywhere.
+  const bool fresh = t.state_ == Tween::State::Waiting && gameTime().frameCount() - t.createdFrame_ <= 1;
+  if ((t.state_ != Tween::State::Running && !fresh) || t.object_ != o || !t.ownerAlive()) return false;
+  switch (t.kind_) {
+    case Tween::Kind::Move: case Tween::Kind::MoveLocal: case Tween::Kind::MoveAxis: case Tween::Kind::MoveLocalAxis:
+    case Tween::Kind::Rotate: case Tween::Kind::RotateLocal: case Tween::Kind::Scale:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Tweens::movesObject(const SceneObject* o) const {
+  for (auto& t : tweens_)
+    if (goingOn(*t, o)) return true;
+  return false;
+}
+
+int Tweens::finishMoves(SceneObject* o) {
+  int n = 0;
+  // By index: a completion may start the next move, which is left for the caller's next round.
+  const size_t count = tweens_.size();
+  for (size_t i = 0; i < count && i < tweens_.size(); ++i) {
+    Tween& t = *tweens_[i];
+    if (!goingOn(t, o)) continue;
+    t.kill(true);
+    ++n;
+  }
+  return n;
+}
+
+Vec3 Tweens::moveEnd(const SceneObject* o) const {
+  Vec3 local = o->localPosition();
+  auto toLocal = [o](Vec3 world) {
+    return o->parent() ? o->parent()->worldToLocal().transformPoint(world) : world;
+  };
+  auto toWorld = [o](Vec3 l) { return o->parent() ? o->parent()->localToWorld().transformPoint(l) : l; };
+  for (auto& t : tweens_) {
+    if (!goingOn(*t, o)) continue;
+    // A yo-yo that plays an even number of times comes back where it began.
+    const bool back = t->loopType_ == LoopType::Yoyo && t->loops_ > 0 && t->loops_ % 2 == 0;
+    const float* end = back ? t->from_ : t->to_;
+    switch (t->kind_) {
+      case Tween::Kind::Move: local = toLocal({end[0], end[1], end[2]}); break;
+      case Tween::Kind::MoveLocal: local = {end[0], end[1], end[2]}; break;
+      case Tween::Kind::MoveAxis: {
+        Vec3 w = toWorld(local);
+        set(w, t->axis_, end[0]);
+        local = toLocal(w);
+        break;
+      }
+      case Tween::Kind::MoveLocalAxis: set(local, t->axis_, end[0]); break;
+      default: break;
+    }
+  }
+  return local;
+}
+
+bool Tweens::anyMoving(const std::function<bool(const SceneObject&)>& ambient) const {
+  for (auto& t : tweens_) {
+    if (t->state_ != Tween::State::Running || t->paused_ || t->kind_ == Tween::Kind::Call || !t->ownerAlive()) continue;
+    if (t->owned_ && ambient && ambient(*t->object_)) continue;
+    return true;
+  }
+  return false;
+}
+
 void Tweens::advance(float dt) {
   if (dt > 0) {
     ++passDepth_;

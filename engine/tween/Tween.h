@@ -191,12 +191,25 @@ class Tweens : public Service {
   void kill(SceneObject* o, bool complete = false);
   void killAll();
   int activeCount() const;
+  // True while a move, turn or resize of o (a tween whose target is o's transform) is going
+  // on: running, or made this frame; not one left waiting for long.
+  bool movesObject(const SceneObject* o) const;
+  // Puts o at the end of those moves now and runs their completions; returns how many. The
+  // moves a completion starts are left for the next call.
+  int finishMoves(SceneObject* o);
+  // Where o's moves now running will leave it, in its parent's space (its local position when
+  // none runs). The moves' last play counts; a move that a completion starts later does not.
+  Vec3 moveEnd(const SceneObject* o) const;
+  // Whether a tween is moving something now that `ambient` (given the tween's object) does
+  // not claim. A delayed call, a paused tween or one still in its delay moves nothing.
+  bool anyMoving(const std::function<bool(const SceneObject&)>& ambient) const;
 
   void onPhase(Phase p) override;
   void onSceneUnloaded() override;
 
  private:
   friend class Tween;
+  bool goingOn(const Tween& t, const SceneObject* o) const;
   Tween& make(SceneObject* owner, Tween::Kind kind);
   Tween& makeForComponent(Component* c, void* target, Tween::Kind kind);
   Tween& makeVecTween(SceneObject* o, Tween::Kind kind, const char* what, Vec3 to, float d);

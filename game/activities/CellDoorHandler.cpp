@@ -33,7 +33,9 @@ void CellDoorHandler::declareFields(bm::Fields<CellDoorHandler>& f) {
       .field("Redight", &CellDoorHandler::Redight)
       .field("isOpen", &CellDoorHandler::isOpen)
       .field("OpenSound", &CellDoorHandler::OpenSound)
-      .field("CloseSound", &CellDoorHandler::CloseSound);
+      .field("CloseSound", &CellDoorHandler::CloseSound)
+      // Open or shut is which control shows (an object's active flag, which the room keeps).
+      .afterRestore(&CellDoorHandler::showKeptState);
 }
 
 void CellDoorHandler::onEnable() {
@@ -53,6 +55,25 @@ void CellDoorHandler::onStart() {
   working = false;
   if (isOpen) UnlockCell();
   else LockCell();
+}
+
+void CellDoorHandler::showKeptState() {
+  // At rest at once, whatever the record caught half-way: the lights and the locks follow the
+  // control that shows.
+  bm::tweens().kill(&obj());
+  working = false;
+  const bool open = OpenState && OpenState->obj().activeSelf();
+  if (bm::SceneObject* g = Gate.get()) {
+    bm::tweens().kill(g);  // the start's slide, whose end would set the locks of the start
+    bm::Vec3 p = g->localPosition();
+    p.x = open ? kOpenX : kClosedX;
+    g->setLocalPosition(p);
+  }
+  showCollider(OpenState, open);
+  showCollider(CloseState, !open);
+  show(GreenLight, open);
+  show(Redight, !open);
+  setItems(open);
 }
 
 // Only the items on the areas' points: an area without points keeps its items free.

@@ -38,6 +38,8 @@ class CellDoorHandler : public bm::Behaviour {
   void onStart() override;
 
   bool isWorking() const { return working; }
+  // A room put back as it was left: the cell open or shut, its lights and locks to match.
+  void showKeptState();
 
  private:
   void OnTouchBegin(bm::Vec3 mousePos);

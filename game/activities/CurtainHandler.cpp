@@ -19,7 +19,20 @@ void CurtainHandler::declareFields(bm::Fields<CurtainHandler>& f) {
       .field("closingSound", &CurtainHandler::closingSound)
       .method("OpenTheLocker", &CurtainHandler::OpenTheLocker)
       .method("CloseTheLocker", &CurtainHandler::CloseTheLocker)
-      .method("LockObjects", &CurtainHandler::LockObjects);
+      .method("LockObjects", &CurtainHandler::LockObjects)
+      .kept("currentState", &CurtainHandler::currentState)
+      .afterRestore(&CurtainHandler::showKeptState);
+}
+
+void CurtainHandler::showKeptState() {
+  // Drawn open as it was left, or shut with what it hides locked (the record may hold the
+  // locks of a moment in between).
+  if (currentState == curtainState::open) {
+    playState(OpenClip);
+    UnlockObjects();
+  } else {
+    LockObjects();
+  }
 }
 
 void CurtainHandler::onEnable() {

@@ -40,6 +40,8 @@ class CurtainHandler : public bm::Behaviour {
   void OpenTheLocker();
   void CloseTheLocker();
   void LockObjects();
+  // A room put back as it was left.
+  void showKeptState();
 
  private:
   void UnlockObjects();

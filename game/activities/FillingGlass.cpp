@@ -11,6 +11,7 @@ namespace game {
 void FillingGlass::declareFields(bm::Fields<FillingGlass>& f) {
   f.field("MyFillingLayer", &FillingGlass::MyFillingLayer)
       .field("isFilled", &FillingGlass::isFilled)
+      .keep({"isFilled"})
       .method("ResetMe", &FillingGlass::ResetMe);
 }
 

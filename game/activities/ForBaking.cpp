@@ -23,7 +23,8 @@ void ForBaking::declareFields(bm::Fields<ForBaking>& f) {
       .field("rawLooks", &ForBaking::rawLooks)
       .field("bakedLooks", &ForBaking::bakedLooks)
       .field("BakeSound", &ForBaking::BakeSound)
-      .field("DoneSound", &ForBaking::DoneSound);
+      .field("DoneSound", &ForBaking::DoneSound)
+      .afterRestore(&ForBaking::showKeptState);
 }
 
 void ForBaking::onStart() {
@@ -31,6 +32,14 @@ void ForBaking::onStart() {
   if (auto* c = myCollider.get()) c->setEnabled(false);
   if (auto* c = Chicken.get()) c->color = bm::Color{1, 1, 1, 0};
   hasChild = isTapped = startBaking = false;
+}
+
+void ForBaking::showKeptState() {
+  // At rest, not baking: the oven takes a tap again once it sees food behind its shut door
+  // (its next frame), whatever the record caught of a bake under way. A dish baked shows as
+  // baked: its picture is its own.
+  hasChild = false;
+  if (auto* c = myCollider.get()) c->setEnabled(false);
 }
 
 void ForBaking::onDisable() {

@@ -32,6 +32,8 @@ class ForBaking : public bm::Behaviour {
   bm::AudioClipPtr DoneSound;  // the bell when the food is ready
 
   static void declareFields(bm::Fields<ForBaking>& f);
+  // A room put back as it was left: the oven at rest.
+  void showKeptState();
   void onStart() override;
   void onUpdate() override;
   void onDisable() override;

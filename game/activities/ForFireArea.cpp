@@ -13,7 +13,14 @@ namespace game {
 void ForFireArea::declareFields(bm::Fields<ForFireArea>& f) {
   f.field("checkForChild", &ForFireArea::checkForChild)
       .field("Fire", &ForFireArea::Fire)
-      .field("FireSound", &ForFireArea::FireSound);
+      .field("FireSound", &ForFireArea::FireSound)
+      .kept("lit", &ForFireArea::lit_)
+      .afterRestore(&ForFireArea::showKeptFire);
+}
+
+void ForFireArea::showKeptFire() {
+  if (!lit_) return;
+  if (auto* ps = Fire.get()) ps->play();
 }
 
 void ForFireArea::onStart() {
@@ -79,6 +86,7 @@ void ForFireArea::light() {
   PlayMoments::activityDone(Fire ? Fire->obj().position() : obj().position(), ActivityDone::fireLit);
   HasWood = false;
   CanBurn = false;
+  lit_ = true;
 }
 
 }  // namespace game

@@ -32,10 +32,13 @@ class ForFireArea : public bm::Behaviour {
   void onTriggerExit(bm::Collider& other) override;
 
   bool canBurn() const { return CanBurn; }
+  // A room put back with this fire lit: it burns again.
+  void showKeptFire();
 
  private:
   bool HasWood = false;
   bool CanBurn = false;
+  bool lit_ = false;  // the lighter has lit it: a room entered again shows it burning
 
   // A lighter in the fire area now, and whether it has lit the fire since the finger last
   // took it (a lighter not held is ready for its next bring).

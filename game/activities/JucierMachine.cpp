@@ -28,7 +28,19 @@ void JucierMachine::declareFields(bm::Fields<JucierMachine>& f) {
       .field("JucierSound", &JucierMachine::JucierSound)
       .field("PourSound", &JucierMachine::PourSound)
       .method("StartFilling", &JucierMachine::StartFilling)
-      .method("StopFilling", &JucierMachine::StopFilling);
+      .method("StopFilling", &JucierMachine::StopFilling)
+      // Whether the jug holds juice, and which (its picture and height are the juice layer's own).
+      .keep({"isEmpty", "setLayer"})
+      .afterRestore(&JucierMachine::showKeptJuice);
+}
+
+void JucierMachine::showKeptJuice() {
+  // At rest: not juicing, whatever the record caught of a juicing under way.
+  if (auto* b = button.get()) b->flipX = false;
+  if (auto* box = myCollider.get()) box->setEnabled(true);
+  if (auto* ps = pouring.get())
+    if (setLayer >= 0 && setLayer < static_cast<int>(ParticleColor.size()))
+      ps->startColor = ParticleColor[static_cast<size_t>(setLayer)];
 }
 
 int JucierMachine::fruitKind(const std::string& tag) {

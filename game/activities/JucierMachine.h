@@ -42,6 +42,8 @@ class JucierMachine : public bm::Behaviour {
   static constexpr float kFlow = 0.1f;  // units per second, out of the jug and into a glass
 
   static void declareFields(bm::Fields<JucierMachine>& f);
+  // A room put back with juice in the jug: it pours in that juice's colour.
+  void showKeptJuice();
   void onStart() override;
   void onUpdate() override;
   void onDestroy() override;

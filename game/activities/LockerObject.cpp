@@ -33,7 +33,9 @@ void LockerObject::declareFields(bm::Fields<LockerObject>& f) {
       .field("closingSound", &LockerObject::closingSound)
       .method("OpenTheLocker", &LockerObject::OpenTheLocker)
       .method("CloseTheLocker", &LockerObject::CloseTheLocker)
-      .method("LockObjects", &LockerObject::LockObjects);
+      .method("LockObjects", &LockerObject::LockObjects)
+      .kept("currentState", &LockerObject::currentState)
+      .afterRestore(&LockerObject::showKeptState);
 }
 
 void LockerObject::onEnable() {
@@ -111,6 +113,24 @@ void LockerObject::CloseTheLocker() {
   for (auto& o : OpenStateImage)
     if (o) o->setActive(false);
   if (auto* c = CloseStateImage.get()) c->setActive(true);
+}
+
+void LockerObject::showKeptState() {
+  if (currentState != lockerState::open) {
+    LockObjects();  // the record may hold the locks of a moment in between
+    return;
+  }
+  bm::tweens().kill(&obj());  // the start's closing swing
+  stop = false;
+  if (isAngleBased) {
+    shownY_ = rotationAngleY;
+    obj().setLocalEulerAngles({restEuler_.x, rotationAngleY, restEuler_.z});
+  } else {
+    if (auto* c = CloseStateImage.get()) c->setActive(false);
+    for (auto& o : OpenStateImage)
+      if (o) o->setActive(true);
+  }
+  UnlockObjects();
 }
 
 void LockerObject::LockObjects() { lockAreas(arrayOfAreaUnderConsidration, isToHideAlsoWhenClosed, true); }

@@ -44,6 +44,9 @@ class LockerObject : public bm::Behaviour {
   void OpenTheLocker();
   void CloseTheLocker();
   void LockObjects();
+  // A room put back as it was left: an open locker shows itself open at once, no swing, no
+  // sound, and lets what it holds be taken.
+  void showKeptState();
 
   // A swing is running (angle-based): taps are ignored.
   bool isSwinging() const { return stop; }

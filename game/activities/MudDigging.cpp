@@ -17,7 +17,14 @@ void MudDigging::declareFields(bm::Fields<MudDigging>& f) {
       .field("AfterDigArea", &MudDigging::AfterDigArea)
       .field("Flower", &MudDigging::Flower)
       .field("FlowerImage", &MudDigging::FlowerImage)
-      .field("GrownSound", &MudDigging::GrownSound);
+      .field("GrownSound", &MudDigging::GrownSound)
+      // The patch's stage, and how far its flower has grown (the flower's picture is its own).
+      .keep({"isDigged", "isSeeded", "isReady"})
+      .keptProperty<bm::Vec3>(
+          "flowerScale", [](const MudDigging& m) { return m.Flower ? m.Flower->localScale() : bm::Vec3{}; },
+          [](MudDigging& m, const bm::Vec3& s) {
+            if (auto* f = m.Flower.get()) f->setLocalScale(s);
+          });
 }
 
 bool MudDigging::isGrown() const {

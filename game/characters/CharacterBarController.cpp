@@ -63,7 +63,8 @@ void CharacterBarController::declareFields(bm::Fields<CharacterBarController>& f
       .method("PanelButtonFunction", &CharacterBarController::PanelButtonFunction)
       .method("OpenPanel", &CharacterBarController::OpenPanel)
       .method("ClosePanel", &CharacterBarController::ClosePanel)
-      .method("CalculatePositionsData", &CharacterBarController::CalculatePositionsData);
+      .method("CalculatePositionsData", &CharacterBarController::CalculatePositionsData)
+      .afterRestore(&CharacterBarController::showKeptState);
 }
 
 void CharacterBarController::onCreate() { instance = this; }
@@ -253,6 +254,12 @@ void CharacterBarController::ClosePanel() {
     bm::tweens().moveY(cam, cameraInitPositionY, kSlide).onComplete(closed);
   else
     closed();
+}
+
+void CharacterBarController::showKeptState() {
+  // The panel starts shut: whoever the room put back on its points waits there small and still,
+  // whatever the record caught of an open panel.
+  if (stop && !opening_) closeAtOnce();
 }
 
 // The room starts with the panel shut: it already stands where a closed panel stands and the

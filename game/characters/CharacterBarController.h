@@ -43,6 +43,8 @@ class CharacterBarController : public bm::Behaviour {
   bm::Ref<bm::SpriteRenderer> myBarRenderer;
 
   static void declareFields(bm::Fields<CharacterBarController>& f);
+  // A room put back as it was left.
+  void showKeptState();
 
   void onCreate() override;
   void onEnable() override;

@@ -53,6 +53,10 @@ void CharacterManager::declareFields(bm::Fields<CharacterManager>& f) {
       .field("arrayOfHands", &CharacterManager::arrayOfHands)
       .field("currentDressNumber", &CharacterManager::currentDressNumber)
       .field("currentShoesNumber", &CharacterManager::currentShoesNumber)
+      // Out of the panel or in it, dressed as it was, in the pose its place gave it.
+      .keep({"isInCharacterBar", "currentDressNumber", "currentShoesNumber"})
+      .kept("pose", &CharacterManager::MyClipOnDisable)
+      .afterRestore(&CharacterManager::showKeptPose)
       .method("ResetMyCharacter", &CharacterManager::ResetMyCharacter)
       .method("GetActiveDressNumber", &CharacterManager::GetActiveDressNumber)
       .method("GetActiveShoesNumber", &CharacterManager::GetActiveShoesNumber)
@@ -130,6 +134,11 @@ void CharacterManager::showFace(const bm::ObjectRef& face) {
   if (!face) return;
   for (const bm::ObjectRef* f : {&Smile, &Sad, &Surprize, &Normal})
     if (auto* o = f->get()) o->setActive(o == face.get());
+}
+
+void CharacterManager::showKeptPose() {
+  if (MyClipOnDisable.empty()) return;
+  if (auto* an = getComponent<bm::Animator>()) an->play(MyClipOnDisable);
 }
 
 void CharacterManager::SetMyAnimationName(const bm::AnimationClipPtr& clip) {

@@ -55,6 +55,8 @@ class CharacterManager : public Interactable {
   void ChangeLeftHandSorting(int orderNumber);
   void ChangeRightHandSorting(int orderNumber);
   void ResetMyAnimatorEventValues();
+  // A room put back as it was left: the character takes the pose it had there.
+  void showKeptPose();
 
   // The hand's object, or nullptr. A hand holds an item when its point has a child.
   bm::SceneObject* hand(int i) const;

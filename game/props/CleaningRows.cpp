@@ -11,7 +11,7 @@
 
 namespace game::props {
 namespace {
-constexpr float kComeBackAfter = 20.0f;
+constexpr float kComeBackAfter = kPatchComesBackAfter;
 constexpr float kTryAgainAfter = 2.0f;  // a spot with a toy on it is looked at again this often
 
 // Every puddle and dust patch of the room rubbed away (a patch is gone below alpha 0).

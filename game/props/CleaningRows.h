@@ -18,6 +18,9 @@ struct CleaningRow {
   bm::ObjectRef ReferenceScript::*restores;
 };
 
+// How long a patch rubbed away stays away.
+constexpr float kPatchComesBackAfter = 20.0f;
+
 // A step of rubbing `other` with `tool`: fades a known patch by 0.01, or, once it is gone,
 // schedules its return 20 s later.
 void rubPatch(bm::Component& tool, const bm::Ref<ReferenceScript>& ref, const CleaningRow* rows, int count,

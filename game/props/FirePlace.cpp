@@ -12,7 +12,15 @@ namespace game {
 void FirePlace::declareFields(bm::Fields<FirePlace>& f) {
   f.field("fireParticle", &FirePlace::fireParticle)
       .field("fireCount", &FirePlace::fireCount)
-      .field("litScale", &FirePlace::litScale);
+      .field("litScale", &FirePlace::litScale)
+      .keep({"fireCount"})
+      .afterRestore(&FirePlace::showKeptFire);
+}
+
+void FirePlace::showKeptFire() {
+  if (fireCount != 1) return;
+  if (auto* fire = fireParticle.get()) fire->setLocalScale(litScale);
+  props::holdLoop(PropLoop::Fire, this, props::clipOf(&SoundManager::FireSound));
 }
 
 void FirePlace::onPointerDown() {

@@ -15,6 +15,8 @@ class FirePlace : public bm::Behaviour {
   bm::Vec3 litScale{1.4f, 0.6f, 0.5f};  // the flames' size while they burn
   static void declareFields(bm::Fields<FirePlace>& f);
   void onPointerDown() override;
+  // A room put back with its fire lit: the flames at their burning size, crackling.
+  void showKeptFire();
   void onPointerUp() override;
 };
 

@@ -35,7 +35,16 @@ void HallFire::declareFields(bm::Fields<HallFire>& f) {
       .field("fireParticle2", &HallFire::fireParticle2)
       .field("fireParticle3", &HallFire::fireParticle3)
       .field("fireCount", &HallFire::fireCount)
-      .field("litScale", &HallFire::litScale);
+      .field("litScale", &HallFire::litScale)
+      .keep({"fireCount"})
+      .afterRestore(&HallFire::showKeptFire);
+}
+
+void HallFire::showKeptFire() {
+  if (fireCount != 1) return;
+  for (auto* flame : {fireParticle1.get(), fireParticle2.get(), fireParticle3.get()})
+    if (flame) flame->setLocalScale(litScale);
+  props::holdLoop(PropLoop::Fire, this, props::clipOf(&SoundManager::FireSound));
 }
 
 void HallFire::onPointerDown() {

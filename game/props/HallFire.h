@@ -15,6 +15,8 @@ class HallFire : public bm::Behaviour {
   bm::Vec3 litScale{1.2f, 0.8f, 0.6f};  // each flame's size while it burns
   static void declareFields(bm::Fields<HallFire>& f);
   void onPointerDown() override;
+  // A room put back with its fire lit: the flames at their burning size, crackling.
+  void showKeptFire();
   void onPointerUp() override;
 };
 

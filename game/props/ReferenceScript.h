@@ -15,6 +15,11 @@ class ReferenceScript : public bm::Behaviour {
   bm::ObjectRef DustEffect1, DustEffect2;
 
   static void declareFields(bm::Fields<ReferenceScript>& f);
+  // A room put back with patches rubbed away: each comes back later, as after a rub.
+  void bringBackCleanedPatches();
+  // A patch's alpha: 1 as laid out, below 0 once rubbed away.
+  static float strengthOf(const bm::ObjectRef& patch);
+  static void setStrength(const bm::ObjectRef& patch, float alpha);
 
   // Shows the patch again at full strength, unless an item stands on it; then returns false
   // and leaves it hidden.

@@ -13,7 +13,8 @@ void TapToggleProp::declareFields(bm::Fields<TapToggleProp>& f) {
   f.field("picture1", &TapToggleProp::picture1)
       .field("piture2", &TapToggleProp::piture2)
       .field("forChamgeObj", &TapToggleProp::forChamgeObj)
-      .field("count", &TapToggleProp::count);
+      .field("count", &TapToggleProp::count)
+      .keep({"count"});  // on or off, kept by the room; the picture is its sprite's own
 }
 
 void TapToggleProp::onPointerDown() {

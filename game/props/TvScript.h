@@ -12,6 +12,8 @@ class TvScript : public TapToggleProp {
  public:
   TvScript();
   static void declareFields(bm::Fields<TvScript>& f);
+  // A room put back with the TV on.
+  void showKeptState();
 
  protected:
   void switchedOn() override;

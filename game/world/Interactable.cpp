@@ -69,6 +69,10 @@ void Interactable::declareFields(bm::Fields<Interactable>& f) {
       .field("lastInteractedWithObject", &Interactable::lastInteractedWithObject)
       .field("deleteOnReset", &Interactable::deleteOnReset)
       .field("ObjectToTurnOnTap", &Interactable::ObjectToTurnOnTap)
+      // A room remembers where each item was left: its place (the point, hand or floor it is
+      // under) and how it came to rest there.
+      .keepsPlace()
+      .keep({"ChildOfPAO", "lastInteractedWithObject", "isAlreadyOnGround"})
       .method("InteractedWith", &Interactable::InteractedWith)
       .method("ResetMe", &Interactable::ResetMe)
       .method("ChangeMySortingOrderAccordingToWorld", &Interactable::ChangeMySortingOrderAccordingToWorld)

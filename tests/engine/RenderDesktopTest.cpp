@@ -10,7 +10,9 @@
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
 #include "engine/platform/DesktopApp.h"
+#include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -99,6 +101,9 @@ TEST_F(RenderDesktopTest, AStillPictureIsDrawnOnceAndAgainOnlyWhenItChanges) {
   o.maxFrames = kIdleAfterFrames + 16;  // a few idle ticks at the end
   o.vsync = false;
   o.maxFps = 0;
+  // Something always moves: the pacer lets every frame be compared (at rest it would
+  // compare 30 a second; see FramePacerTest).
+  o.busy = [] { return true; };
   ASSERT_EQ(runDesktop(o), 0);
   ASSERT_EQ(watch->drawn.size(), static_cast<size_t>(o.maxFrames));
   // drawn[i] is what frame i - 1 did: the first is drawn, the still ones after it are not,
@@ -107,6 +112,81 @@ TEST_F(RenderDesktopTest, AStillPictureIsDrawnOnceAndAgainOnlyWhenItChanges) {
   for (int i = 2; i < 10; ++i) EXPECT_FALSE(watch->drawn[static_cast<size_t>(i)]) << i;
   EXPECT_TRUE(watch->drawn[10]);
   for (size_t i = 11; i < watch->drawn.size(); ++i) EXPECT_FALSE(watch->drawn[i]) << i;
+}
+
+// Moves a ball across a still wall and shelf; once the still layer holds them, takes the
+// window's picture with the layer and again drawing everything.
+class LayerWatcher : public Behaviour {
+ public:
+  SpriteRenderer* ball = nullptr;
+  std::string withLayer, everything;
+  size_t layerRun = 0;
+  int frame = 0;
+  void onUpdate() override {
+    ball->object()->setLocalPosition({-1 + 0.02f * static_cast<float>(frame), 0.1f, 0});
+    if (++frame != 30) return;
+    ASSERT_TRUE(renderer().screenshot(withLayer));
+    layerRun = renderer().stillLayerRun();
+    renderer().setDrawEverything(true);
+    ASSERT_TRUE(renderer().screenshot(everything));
+    renderer().setDrawEverything(false);
+  }
+};
+
+TEST_F(RenderDesktopTest, TheWindowsStillLayerGivesTheSamePictureAsDrawingEverything) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler systemLibrariesLeak;
+#endif
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  auto picture = [](const std::string& name, Color c, int seeThrough) {
+    ImagePixels px;
+    px.width = px.height = 20;
+    px.fillRect(0, 0, 20, 20, c);
+    px.fillRect(0, 0, seeThrough, 20, Color{c.r, c.g, c.b, 0});
+    const std::string path = testing::TempDir() + "/desktop_layer_" + name + ".png";
+    std::string error;
+    EXPECT_TRUE(saveImagePng(path, px, error)) << error;
+    auto s = std::make_shared<SpriteAsset>();
+    s->name = name;
+    s->file = path;
+    s->width = s->height = 20;
+    return s;
+  };
+  auto put = [](const std::shared_ptr<SpriteAsset>& s, Vec3 at, float scale, int order) {
+    SceneObject* o = world().createObject(s->name);
+    o->setLocalPosition(at);
+    o->setLocalScale({scale, scale, 1});
+    auto* sr = o->addComponent<SpriteRenderer>();
+    sr->sprite = s;
+    sr->sortingOrder = order;
+    return sr;
+  };
+  SceneObject* cam = world().createObject("Main Camera");
+  cam->setTag("MainCamera");
+  cam->setLocalPosition({0, 0, -10});
+  cam->addComponent<Camera>()->orthographicSize = 1;
+  put(picture("wall", Color{0.3f, 0.5f, 0.7f, 1}, 0), {0, 0, 0}, 12, 0);
+  put(picture("shelf", Color{0.8f, 0.6f, 0.2f, 0.6f}, 6), {-0.4f, 0.2f, 0}, 3, 1);
+  auto* watch = cam->addComponent<LayerWatcher>();
+  watch->ball = put(picture("ball", Color{1, 0.2f, 0.2f, 0.8f}, 4), {-1, 0.1f, 0}, 2, 2);
+  watch->withLayer = testing::TempDir() + "/desktop_layer_with.png";
+  watch->everything = testing::TempDir() + "/desktop_layer_everything.png";
+  DesktopOptions o;
+  o.width = 320;
+  o.height = 240;
+  o.maxFrames = 35;
+  o.vsync = false;
+  o.maxFps = 0;
+  o.busy = [] { return true; };  // every frame drawn
+  ASSERT_EQ(runDesktop(o), 0);
+  EXPECT_EQ(watch->layerRun, 2u) << "the wall and the shelf came from the layer";
+  ImagePixels a, b;
+  std::string error;
+  ASSERT_TRUE(loadImagePixels(watch->withLayer, a, error)) << error;
+  ASSERT_TRUE(loadImagePixels(watch->everything, b, error)) << error;
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.height, b.height);
+  EXPECT_TRUE(a.rgba == b.rgba);
 }
 
 }  // namespace

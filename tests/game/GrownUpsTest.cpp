@@ -22,6 +22,7 @@
 #include "game/flow/PopUps.h"
 #include "game/flow/StoredSettings.h"
 #include "engine/assets/SpriteAsset.h"
+#include "engine/scene/RoomMemory.h"
 
 using namespace flowtest;
 using game::GameManager;
@@ -182,6 +183,33 @@ TEST_F(GrownUps, AGrownUpSaysYesThenLaterNoPastTheGateAndTheNextRequestCarriesIt
     step(3);
     EXPECT_EQ(primary->requests().back().request.nonPersonalised, a.nonPersonalised);
   }
+}
+
+// ---- tidying up the house ----
+
+// The broom in the corner puts every room back as it was laid out: what the child arranged is
+// forgotten, in the next run too. Without the gate it is not there to tap.
+TEST_F(GrownUps, TheBroomPastTheGateTidiesUpTheHouse) {
+  load("BedRoomScene");
+  auto* ball = bm::world().findPath("Floor/Ball");
+  ASSERT_NE(ball, nullptr);
+  const bm::Vec3 laidOut = ball->localPosition();
+  ball->setLocalPosition(laidOut + bm::Vec3{2, 0, 0});
+  step();
+  load("MainMenu");  // leaving writes the bedroom's record
+  const fs::path record = bm::roomMemory().filePath("BedRoomScene");
+  ASSERT_TRUE(fs::exists(record));
+  EXPECT_FALSE(shown(kCorner + "HouseSlot/Tidy"));
+  openCornerByFinger();
+  tap(kCorner + "HouseSlot/Tidy");
+  EXPECT_FALSE(fs::exists(record));
+  tap(kCorner + "Close");
+  EXPECT_FALSE(anyLock());
+  restart();
+  load("BedRoomScene");
+  ball = bm::world().findPath("Floor/Ball");
+  ASSERT_NE(ball, nullptr);
+  EXPECT_LT(bm::Vec3::distance(ball->localPosition(), laidOut), 1e-3f) << "the ball is not where the room laid it out";
 }
 
 // ---- the gate answers ----
@@ -367,7 +395,7 @@ bool hasWord(const std::string& text, const std::string& word) {
 const std::vector<std::pair<std::string, std::vector<std::string>>> kPictureWords = {
     {"tick", {"icon_tick", "consent_yes"}}, {"cross", {"icon_close", "consent_no"}}, {"globe", {"icon_web"}},
     {"star", {"icon_star"}},                {"house", {"icon_home"}},                {"scroll", {"icon_scroll"}},
-    {"padlock", {"icon_lock"}},             {"gear", {"icon_gear"}},
+    {"padlock", {"icon_lock"}},             {"gear", {"icon_gear"}},                 {"broom", {"icon_tidy"}},
 };
 
 // A button under `root` drawn with one of `sprites` (its own picture or its icon's).
@@ -401,6 +429,7 @@ TEST_F(GrownUps, EveryGrownUpsTextNamesOnlyButtonsThatAreThereAndTheyAllSayTheSa
       {"MainMenu", "GrownUps/Panel/Fit/Window/Privacy/Words", "GrownUps/Panel/Fit/Window"},
       {"MainMenu", "GrownUps/Panel/Fit/Window/Adverts/Words", "GrownUps/Panel/Fit/Window"},
       {"MainMenu", "GrownUps/Panel/Fit/Window/RateWords", "GrownUps/Panel/Fit/Window"},
+      {"MainMenu", "GrownUps/Panel/Fit/Window/HouseSlot/TidyWords", "GrownUps/Panel/Fit/Window"},
       {"MainMenu", "ParentalGate/Panel/Fit/Window/Heading", "ParentalGate/Panel/Fit/Window"},
   };
   // What is true of the adverts: the manager shows them only on the menus and loading screens.
@@ -410,7 +439,7 @@ TEST_F(GrownUps, EveryGrownUpsTextNamesOnlyButtonsThatAreThereAndTheyAllSayTheSa
     for (const std::string& s : list)
       EXPECT_TRUE(s == "Title" || s == "MainMenu" || s.rfind("Loading", 0) == 0) << s << " is not a menu or a loading screen";
   const std::string where = "adverts show only on the menus and loading screens, never in the rooms";
-  const std::string kept = "keeps only its own settings on this device";
+  const std::string kept = "keeps only its own settings and the rooms as your child left them, on this device";
   for (const Notice& n : notices) {
     SCOPED_TRACE(n.text);
     load(n.scene);

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "ScenarioRunner.h"
@@ -57,9 +56,13 @@ TEST(Reach, AToyUnderARoomButtonIsReportedWithTheToyTheButtonAndThePoint) {
   // The yard's ball, moved to the room's far left end: at the camera's leftmost position it
   // lies under the button to the bedroom, and no other position shows it.
   std::string yard = readAll(dir / "scenes/OutDoorScene.json");
-  const std::regex ball(R"re(\{"name": "Ball", "position": \[[-0-9.]+, [-0-9.]+\],)re");
-  ASSERT_TRUE(std::regex_search(yard, ball)) << "the yard's ball is written another way: update the test";
-  yard = std::regex_replace(yard, ball, R"({"name": "Ball", "position": [-17.0, -4.3],)");
+  // (Plain string search: GCC 12's <regex> trips a false warning in the sanitizer build.)
+  const std::string head = R"({"name": "Ball", "position": [)";
+  const size_t at = yard.find(head);
+  ASSERT_NE(at, std::string::npos) << "the yard's ball is written another way: update the test";
+  const size_t end = yard.find(']', at + head.size());
+  ASSERT_NE(end, std::string::npos);
+  yard.replace(at, end + 1 - at, R"({"name": "Ball", "position": [-17.0, -4.3])");
   std::ofstream(dir / "scenes/OutDoorScene.json") << yard;
 
   bm::Engine::reset();

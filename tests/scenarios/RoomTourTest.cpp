@@ -28,6 +28,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/RoomMemory.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/settings/Settings.h"
 #include "engine/tween/Tween.h"
@@ -124,8 +125,9 @@ class RoomTour : public ::testing::TestWithParam<const char*> {
     run_.reset();
   }
 
-  // The authored room, started.
+  // The authored room, started (the house tidied up first: it would remember the last carry).
   void load() {
+    bm::roomMemory().forgetAll();
     std::string err;
     ASSERT_TRUE(bm::scenes().loadSceneNow(GetParam(), err)) << err;
     // The tour plays the room as it is, buttons and all: every press goes through the
