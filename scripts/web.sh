@@ -153,7 +153,7 @@ case "$cmd" in
     setup_emscripten
     build_deps
     echo "== web: the game for node and for the page"
-    build_game "$ci" "boomanor boomanor_node" -DBM_ASSETS=OFF -DBM_PREBUILT_CONTENT_DIR="$gen"
+    build_game "$ci" "boomanor boomanor_node" -DBM_WERROR=ON -DBM_ASSETS=OFF -DBM_PREBUILT_CONTENT_DIR="$gen"
     out=$ROOT/$ci/check && rm -rf "$out" && mkdir -p "$out"
     run_node() { (cd "$out" && node --no-experimental-fetch "$ROOT/$ci/app/boomanor_node.js" \
                    --content "$ROOT/content" --generated "$gen" "$@"); }
