@@ -32,6 +32,7 @@ constexpr float kAtHeight = 0.02f;
 constexpr float kAtPoint = 0.05f;
 constexpr float kAtHome = 0.01f;
 constexpr float kTouchesStrip = 0.1f;
+constexpr float kCharacterTouchesStrip = 0.15f;  // the character's own test under its feet
 // The hand's last place is read a frame after the drop began, so a fall may have started.
 constexpr float kReleaseSlack = 0.5f;
 
@@ -62,11 +63,12 @@ std::vector<Strip> floorStrips() {
 
 bool withinSideways(const Strip& s, float x) { return x >= s.box.min().x && x <= s.box.max().x; }
 
-// At a floor strip's height and within it sideways, or touching a strip.
-bool onStripOrTouching(Vec3 p) {
+// At a floor strip's height and within it sideways, or touching a strip (within `touch`: a
+// character's drop rule looks a little wider under its feet than an item's).
+bool onStripOrTouching(Vec3 p, float touch = kTouchesStrip) {
   for (auto& s : floorStrips())
     if (std::fabs(s.object->position().y - p.y) < kAtHeight && withinSideways(s, p.x)) return true;
-  for (auto* c : physics().overlapCircleAll(p.xy(), kTouchesStrip))
+  for (auto* c : physics().overlapCircleAll(p.xy(), touch))
     if (c->object()->compareTag("Ground")) return true;
   return false;
 }
@@ -185,7 +187,7 @@ std::string Invariants::checkCharacters(bool idle, bool atRest) {
     if (!inRoom(p)) return "character left the room: " + o->path();
     if (!atRest || !o->activeInHierarchy()) continue;
     const bool inArea = c->ChildOfPAO || (point && point->getComponent<game::PlacingObjectData>());
-    if (!inArea && !onStripOrTouching(p)) return "character at rest is neither in the panel, on a place nor on the floor: " + o->path();
+    if (!inArea && !onStripOrTouching(p, kCharacterTouchesStrip)) return "character at rest is neither in the panel, on a place nor on the floor: " + o->path();
   }
   if (bar && idle && bar->isClosedOrMoving() && bar->object()->activeInHierarchy() && !bar->isOpening())
     return "the character panel is still closing 3 s after the last finger lifted";  // closing lasts 0.8 s
