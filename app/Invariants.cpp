@@ -32,9 +32,7 @@ constexpr float kAtHeight = 0.02f;
 constexpr float kAtPoint = 0.05f;
 constexpr float kAtHome = 0.01f;
 constexpr float kTouchesStrip = 0.1f;
-// A character let go this near a strip stands there (its feet reach further than an item's
-// touch): the characters' own drop rule.
-constexpr float kCharacterTouchesStrip = 0.15f;
+constexpr float kCharacterTouchesStrip = 0.15f;  // the character's own test under its feet
 // The hand's last place is read a frame after the drop began, so a fall may have started.
 constexpr float kReleaseSlack = 0.5f;
 
@@ -65,8 +63,9 @@ std::vector<Strip> floorStrips() {
 
 bool withinSideways(const Strip& s, float x) { return x >= s.box.min().x && x <= s.box.max().x; }
 
-// At a floor strip's height and within it sideways, or touching a strip.
-bool onStripOrTouching(Vec3 p, float touch) {
+// At a floor strip's height and within it sideways, or touching a strip (within `touch`: a
+// character's drop rule looks a little wider under its feet than an item's).
+bool onStripOrTouching(Vec3 p, float touch = kTouchesStrip) {
   for (auto& s : floorStrips())
     if (std::fabs(s.object->position().y - p.y) < kAtHeight && withinSideways(s, p.x)) return true;
   for (auto* c : physics().overlapCircleAll(p.xy(), touch))

@@ -260,11 +260,19 @@ int runProgram(int argc, char** argv) {
   };
   d.busy = [] { return game::roomIsBusy(); };
   std::unique_ptr<LiveReload> reload;
+#if defined(__EMSCRIPTEN__)
+  // A page's frames run after this function has returned: nothing here may be watched.
+  if (a.watch) {
+    std::fputs("boomanor: --watch needs the desktop build\n", stderr);
+    return 2;
+  }
+#endif
   if (a.watch) {
     if (!(reload = startLiveReload())) return 2;
     d.beforeFrame = [&reload] { reload->poll(); };
   }
   const int code = runDesktop(d);
+  if (code == kDesktopRunsInBrowser) return 0;  // the game goes on in the page
   if (a.frameStats) {
     const Renderer::FrameStats& s = renderer().frameStats();
     std::printf("frames: %lld stepped, %lld compared, %lld drawn, %lld presented; drawing %.2f s (%.2f ms a drawn frame)\n",

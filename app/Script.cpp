@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -187,7 +188,8 @@ std::optional<Script> parseScript(const std::string& text, const std::string& na
   // still down would be dropped by the input layer, so it is refused here with its line.
   long downUntil[10];
   for (long& d : downUntil) d = -1;
-  constexpr long kHeld = 1L << 62;
+  // Held to the end of the script: later than any frame a time can name.
+  constexpr long kHeld = std::numeric_limits<long>::max();
   while (std::getline(in, line)) {
     ++lineNo;
     std::vector<std::string> words;

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game needs to build, test and run.
 # Safe to run again: it only asks apt for what is missing.
+#   scripts/deps.sh       what the desktop build and its tests need
+#   scripts/deps.sh web   what the browser build (scripts/web.sh) and its tests need:
+#                         Debian's emscripten, dpkg-dev for apt-get source, and Chromium
 set -euo pipefail
+if [ "${1:-}" = web ]; then
+  PKGS=(emscripten dpkg-dev chromium)
+else
 PKGS=(
   build-essential cmake ninja-build pkg-config ccache
   clang libclang-rt-14-dev
@@ -12,6 +18,7 @@ PKGS=(
   desktop-file-utils appstream
   xvfb
 )
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

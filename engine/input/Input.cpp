@@ -8,6 +8,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -38,10 +40,17 @@ const char* kindName(InputEvent::Kind k) {
   return "?";
 }
 
+// A position's text in a recording: the fewest digits that read back as the same float,
+// so a replay presses exactly where the child pressed. Written and read with the C
+// library (the game never changes the C locale) because float to_chars and from_chars are
+// missing from the standard libraries of the phones' and the browser's toolchains.
 std::string floatText(float v) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return buf;
 }
 
 template <class T>
@@ -49,6 +58,35 @@ bool parseNumber(std::string_view s, T& out) {
   if (s.empty()) return false;
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Plain decimal text only ("-12.5", "3e-05"): strtof alone would also take hex, "inf",
+// "nan" and leading spaces, which no recording ever holds.
+bool parseNumber(std::string_view s, float& out) {
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t from = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < s.size() && s[i] == '-') ++i;
+  size_t mantissa = digits();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  if (i != s.size() || s.size() > 64) return false;
+  char buf[65];
+  std::memcpy(buf, s.data(), s.size());
+  buf[s.size()] = '\0';
+  out = std::strtof(buf, nullptr);
+  return std::isfinite(out);
 }
 
 std::vector<std::string_view> splitWords(std::string_view line) {

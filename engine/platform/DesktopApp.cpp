@@ -10,6 +10,16 @@
 #include <string>
 #include <thread>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/RectTransform.h"
+
+extern "C" void bm_web_keep_sdl_helpers();  // packaging/web/library.js
+#endif
+
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -90,8 +100,12 @@ class Desktop {
       return 2;
     }
     loop();
+#if defined(__EMSCRIPTEN__)
+    return kDesktopRunsInBrowser;  // the page calls the frames from now on
+#else
     shutdown();
     return 0;
+#endif
   }
 
  private:
@@ -110,33 +124,100 @@ class Desktop {
     SDL_FreeSurface(icon);
   }
 
+#if defined(__EMSCRIPTEN__)
+  // A browser tab's code must return to the page between frames: the page calls one frame
+  // per animation frame. A still picture drops to a slow timer tick (a sleep would be a
+  // busy wait here) until the next event, which brings back the animation frames.
   void loop() {
-    auto last = Clock::now();
-    const double cap = opt_.maxFps > 0 ? 1.0 / opt_.maxFps : 0.0;
-    for (int frames = 0;; ++frames) {
+    bm_web_keep_sdl_helpers();
+    current = this;
+    SDL_AddEventWatch(&Desktop::wakeOnEvent, this);
+    EM_ASM({ if (Module.bmTrapBack) Module.bmTrapBack(); });
+    // Returns at once. Not the "infinite loop" form: it throws through the callers, and with
+    // WebAssembly exceptions that runs their destructors under a loop still running.
+    emscripten_set_main_loop_arg(&Desktop::browserFrame, this, 0, 0);
+  }
+
+  static void browserFrame(void* self) {
+    auto* d = static_cast<Desktop*>(self);
+    if (d->step()) {
+      if (d->frames_ == 2) EM_ASM({ if (Module.bmOnFirstFrame) Module.bmOnFirstFrame(); });
+      const bool idle = d->idle();
+      if (idle != d->ticking_) {
+        d->ticking_ = idle;
+        if (idle) emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kIdleTickMs);
+        else emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+      }
+      return;
+    }
+    emscripten_cancel_main_loop();
+    SDL_DelEventWatch(&Desktop::wakeOnEvent, d);
+    d->shutdown();
+    EM_ASM({ if (Module.bmQuit) Module.bmQuit(); });
+  }
+
+ public:
+  // Screen pixels (bottom-left origin, inside the view) to the page's CSS pixels.
+  Vec2 toPage(Vec2 p) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const float x = p.x + viewport_.x, y = viewport_.h - p.y + viewport_.y;
+    return {x * static_cast<float>(ww) / static_cast<float>(std::max(1, drawW_)),
+            y * static_cast<float>(wh) / static_cast<float>(std::max(1, drawH_))};
+  }
+
+  static inline Desktop* current = nullptr;  // the page's one window
+
+ private:
+  static int wakeOnEvent(void* self, SDL_Event*) {
+    auto* d = static_cast<Desktop*>(self);
+    if (d->ticking_) {
+      d->ticking_ = false;
+      emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    }
+    return 0;
+  }
+#else
+  void loop() {
+    while (true) {
       // A still picture: sleep until something happens or the next slow tick (timers in
       // the game still run, a little later).
-      if (renderer().unchangedFrames() >= kIdleAfterFrames && frames - lastEventFrame_ >= kIdleAfterFrames &&
-          !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
-        SDL_WaitEventTimeout(nullptr, kIdleTickMs);
-      const auto start = Clock::now();
-      if (pumpEvents()) lastEventFrame_ = frames;
-      if (quit_ || device().quitRequested()) break;
-      if (opt_.maxFrames > 0 && frames >= opt_.maxFrames) break;
-      const float dt = std::chrono::duration<float>(start - last).count();
-      last = start;
-      if (opt_.beforeFrame) opt_.beforeFrame();
-      renderer().holdDrawing(!pacer_.shouldDraw(paceFrame(start)));
-      Engine::get().frame(frames == 0 ? Time::kFixedStep : dt);
-      const double busy = std::chrono::duration<double>(Clock::now() - start).count();
-      renderer().debugOverlay().recordFrame(dt, static_cast<float>(busy - renderer().lastPresentSeconds()));
-      // Without vsync (or a minimised window, which presents at once, or a frame that
-      // presented nothing) the timer paces.
-      const bool paced = renderer().vsyncActive() && renderer().lastFrameDrawn() &&
-                         !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED);
-      if (!paced && cap > 0 && busy < cap)
-        std::this_thread::sleep_for(std::chrono::duration<double>(cap - busy));
+      if (idle()) SDL_WaitEventTimeout(nullptr, kIdleTickMs);
+      if (!step()) break;
     }
+  }
+#endif
+
+  bool idle() const {
+    return renderer().unchangedFrames() >= kIdleAfterFrames && frames_ - lastEventFrame_ >= kIdleAfterFrames &&
+           !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  // One frame: events, the engine's frame, pacing. false when the loop is over.
+  bool step() {
+    const int frames = frames_++;
+    const auto start = Clock::now();
+    if (frames == 0) last_ = start;
+    if (pumpEvents()) lastEventFrame_ = frames;
+    if (quit_ || device().quitRequested()) return false;
+    if (opt_.maxFrames > 0 && frames >= opt_.maxFrames) return false;
+    const float dt = std::chrono::duration<float>(start - last_).count();
+    last_ = start;
+    if (opt_.beforeFrame) opt_.beforeFrame();
+    renderer().holdDrawing(!pacer_.shouldDraw(paceFrame(start)));
+    Engine::get().frame(frames == 0 ? Time::kFixedStep : dt);
+    const double busy = std::chrono::duration<double>(Clock::now() - start).count();
+    renderer().debugOverlay().recordFrame(dt, static_cast<float>(busy - renderer().lastPresentSeconds()));
+#if !defined(__EMSCRIPTEN__)
+    // Without vsync (or a minimised window, which presents at once, or a frame that
+    // presented nothing) the timer paces.
+    const double cap = opt_.maxFps > 0 ? 1.0 / opt_.maxFps : 0.0;
+    const bool paced = renderer().vsyncActive() && renderer().lastFrameDrawn() &&
+                       !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED);
+    if (!paced && cap > 0 && busy < cap)
+      std::this_thread::sleep_for(std::chrono::duration<double>(cap - busy));
+#endif
+    return true;
   }
 
   FramePacer::Frame paceFrame(Clock::time_point now) {
@@ -280,7 +361,10 @@ class Desktop {
   Rect viewport_;
   int drawW_ = 0, drawH_ = 0;
   bool quit_ = false;
+  int frames_ = 0;
   int lastEventFrame_ = 0;
+  Clock::time_point last_;
+  bool ticking_ = false;  // the browser calls frames on a slow timer (idle)
   bool mouseDown_ = false;
   bool touched_ = false;  // a touch, a click or a key since the last frame
   FramePacer pacer_;
@@ -290,9 +374,44 @@ class Desktop {
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+// The browser's back (a phone's back key) while the game runs: the page keeps it in.
+extern "C" EMSCRIPTEN_KEEPALIVE void bm_web_back() { input().pressBack(); }
+
+// For the page's own tests: the running scene's name, and where on the page (CSS pixels
+// from the top left) an object of the scene's interface is drawn: "x y", or "" when it is
+// not there or not shown. The tests then touch that point like a finger would.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bm_web_scene() {
+  static std::string name;
+  name = scenes().activeSceneName();
+  return name.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bm_web_where(const char* path) {
+  static std::string where;
+  where.clear();
+  const SceneObject* o = world().findPath(path ? path : "");
+  const RectTransform* r = o && o->activeInHierarchy() ? o->getComponent<RectTransform>() : nullptr;
+  if (r && Desktop::current) {
+    const Rect box = r->rect();
+    const Vec2 p = Desktop::current->toPage({box.x + box.w / 2, box.y + box.h / 2});
+    where = std::to_string(p.x) + " " + std::to_string(p.y);
+  }
+  return where.c_str();
+}
+#endif
+
 int runDesktop(const DesktopOptions& options) {
+#if defined(__EMSCRIPTEN__)
+  // In a browser the window outlives this call: it lasts as long as the page.
+  auto* d = new Desktop(options);
+  const int code = d->run();
+  if (code != kDesktopRunsInBrowser) delete d;
+  return code;
+#else
   Desktop d(options);
   return d.run();
+#endif
 }
 
 }  // namespace bm

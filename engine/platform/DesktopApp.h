@@ -42,7 +42,10 @@ struct DesktopOptions {
 
 // Runs until the window is closed or Device::quit() is called. Returns 0, 1 when no window
 // could be opened (after printing one line saying how to run headless), or 2 when
-// onWindowOpen refused to go on.
+// onWindowOpen refused to go on. In a browser it returns kDesktopRunsInBrowser once the
+// first scene is up: the page calls the frames after that, and the caller must leave the
+// engine as it is.
+constexpr int kDesktopRunsInBrowser = -1;
 int runDesktop(const DesktopOptions& options);
 
 // Unchanged frames in a row before the loop slows to idle ticks, and the tick.

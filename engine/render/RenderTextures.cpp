@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "engine/assets/Assets.h"
@@ -125,7 +126,19 @@ bool Renderer::hiResActive() const {
   if (!b.sdl) return false;
   int w = 0, h = 0;
   outputSize(w, h);
-  return wantsHiRes(h);
+  if (!wantsHiRes(h)) return false;
+  const auto* a = Engine::get().findService<Assets>();
+  const std::string root = a ? a->generatedRoot() : std::string();
+  if (root != hiResCheckedRoot_ || hiResCheckedRoot_.empty()) {
+    hiResCheckedRoot_ = root;
+#if defined(__EMSCRIPTEN__)
+    std::error_code ec;
+    hiResPresent_ = !root.empty() && std::filesystem::is_directory(a->generatedPath("art/2x"), ec);
+#else
+    hiResPresent_ = true;  // a desktop or phone package always has them
+#endif
+  }
+  return hiResPresent_;
 }
 
 std::string Renderer::resolveImagePath(const SpriteAsset& s) const { return resolveImagePath(s, hiResActive()); }

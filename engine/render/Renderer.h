@@ -242,6 +242,10 @@ class Renderer : public Service {
   float lastPresent_ = 0;
   bool preloadPending_ = true;
   bool texturesHiRes_ = false;  // the picture set the texture cache holds
+  // Whether the content has the big pictures at all (the browser's page fetches them only
+  // for a screen that shows them), looked up once per content folder.
+  mutable std::string hiResCheckedRoot_;
+  mutable bool hiResPresent_ = false;
   uint64_t lastSignature_ = 0;
   bool lastFrameDrawn_ = false;
   int unchangedFrames_ = 0;

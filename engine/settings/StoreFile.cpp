@@ -3,6 +3,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -114,6 +117,11 @@ bool writeAtomically(const std::string& path, std::string_view text, bool sync, 
     if (::fsync(dir) != 0 && errno != EINVAL) why = "syncing " + folder + " failed: " + std::strerror(errno);
     ::close(dir);
   }
+#if defined(__EMSCRIPTEN__)
+  // In a browser the player's folder reaches the browser's storage only when the page
+  // writes it back (packaging/web/pre.js).
+  EM_ASM({ if (Module.bmPersist) Module.bmPersist(); });
+#endif
   return true;
 }
 

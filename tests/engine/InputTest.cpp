@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -267,6 +268,11 @@ TEST_F(InputTest, DamagedRecordingIsRefusedWithItsLine) {
       {"boomanor-input 1\nframe 0 down 0 1 2\nframe 1 up 0 1 2", "rec:3: the last line is cut short"},
       {"boomanor-input 1\nframe 0 scene\n", "rec:2: \"scene\" takes one scene name"},
       {"boomanor-input 1\nframe 0 scene Bed\xffRoom\n", "rec:2: the scene name \"Bed\\xffRoom\" is not valid UTF-8"},
+      {"boomanor-input 1\nframe 0 down 0 0x10 2\n", "rec:2: bad position"},
+      {"boomanor-input 1\nframe 0 down 0 inf 2\n", "rec:2: bad position"},
+      {"boomanor-input 1\nframe 0 down 0 +1 2\n", "rec:2: bad position"},
+      {"boomanor-input 1\nframe 0 down 0 1e 2\n", "rec:2: bad position"},
+      {"boomanor-input 1\nframe 0 down 0 . 2\n", "rec:2: bad position"},
   };
   for (const Case& c : cases) {
     std::vector<InputEvent> events{InputEvent{}};
@@ -294,6 +300,40 @@ TEST_F(InputTest, DamagedRecordingIsRefusedWithItsLine) {
 
   EXPECT_FALSE(in().loadReplay(tempFile("missing.txt"), error));
   EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+// A replay must press exactly where the recording pressed: every position's text reads
+// back as the very same float, from the edges of the range to the screen's everyday values.
+TEST_F(InputTest, RecordedPositionsReadBackBitForBit) {
+  std::vector<float> values = {0.0f, -0.0f, 0.1f, -0.1f, 1.0f / 3, 2.0f / 3, 1e-45f, -1.17549435e-38f,
+                               3.40282347e38f, -3.40282347e38f, 1e-7f, 123456.789f, -1920.5f, 1080.25f,
+                               16777217.0f, std::nextafter(1.0f, 2.0f), std::nextafter(640.0f, 0.0f)};
+  // And a spread of bit patterns across every exponent, from a fixed sequence.
+  uint32_t x = 12345;
+  while (values.size() < 5000) {
+    x = x * 1664525u + 1013904223u;
+    float f;
+    std::memcpy(&f, &x, sizeof f);
+    if (std::isfinite(f)) values.push_back(f);
+  }
+  std::string text = "boomanor-input 1\n";
+  for (size_t i = 0; i + 1 < values.size(); i += 2)
+    text += Input::formatEvent({InputEvent::Kind::Move, 1, {values[i], values[i + 1]}, i}) + "\n";
+  std::vector<InputEvent> events;
+  std::string error;
+  ASSERT_TRUE(Input::parseRecording(text, "rec", events, error)) << error;
+  ASSERT_EQ(events.size(), values.size() / 2);
+  auto bits = [](float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+  };
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(bits(events[i].position.x), bits(values[2 * i])) << Input::formatEvent(events[i]);
+    EXPECT_EQ(bits(events[i].position.y), bits(values[2 * i + 1])) << Input::formatEvent(events[i]);
+  }
+  // The everyday values stay short to read.
+  EXPECT_EQ(Input::formatEvent({InputEvent::Kind::Down, 0, {0.1f, -1920.5f}, 3}), "frame 3 down 0 0.1 -1920.5");
 }
 
 // Peak memory of this process so far, in KiB (0 where /proc is not there).

@@ -25,6 +25,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/RoomMemory.h"
+#include "engine/tween/Tween.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/settings/Settings.h"
 #include "game/activities/FillingGlass.h"
@@ -290,6 +291,25 @@ TEST_F(HouseMemoryTest, ACharacterLeftInTheRoomStaysThereAndNoOtherRoomGetsIt) {
     if (auto* d = ghost->arrayOfDress[i].get()) {
       EXPECT_EQ(d->activeSelf(), static_cast<int>(i) == dress) << i;
     }
+}
+
+// A room left while a thing is in the middle of a move that would leave it in the air (a
+// seed bag stopped half-way through its pour over a patch): it comes back home, never
+// floating where nothing holds it.
+TEST_F(HouseMemoryTest, AThingLeftHangingInTheAirByAMoveComesBackHome) {
+  ASSERT_NO_FATAL_FAILURE(load("OutDoorScene"));
+  auto* bag = startObject("Furniture/Bench/Area/P1/SeedBag");
+  ASSERT_NE(bag, nullptr);
+  const bm::Vec3 local = bag->localPosition();
+  bag->setParent(nullptr, true);
+  bm::tweens().move(bag, bag->position() + bm::Vec3(2, 3, 0), 5.0f);
+  step(10);
+  ASSERT_NO_FATAL_FAILURE(load("BedRoomScene"));
+  ASSERT_NO_FATAL_FAILURE(load("OutDoorScene"));
+  bag = startObject("Furniture/Bench/Area/P1/SeedBag");
+  ASSERT_NE(bag, nullptr);
+  EXPECT_EQ(bag->parent(), startObject("Furniture/Bench/Area/P1")) << "not back on the bench";
+  EXPECT_LT(bm::Vec3::distance(bag->localPosition(), local), 1e-3f);
 }
 
 // Each behaviour that keeps a state finds it again after the room was left and the game

@@ -1,0 +1,214 @@
+// The page in a real browser, as a child on a phone meets it: node smoke.js BUILD_DIR
+// Serves BUILD_DIR, starts headless Chromium (found on PATH, or $CHROMIUM) at a phone's size
+// with touch, and over its DevTools protocol (a pipe: no extra packages):
+//   1. the page shows its first frame (the title),
+//   2. sound held before any touch runs after the first tap (touch events only),
+//   3. taps on the title where its buttons are drawn lead the game on to the next scene,
+//   4. after a reload the settings the first visit saved are still there (IndexedDB),
+//   5. the back key keeps the page,
+//   6. ?scene= and ?mute=1 work as --scene and --mute,
+//   7. with the server gone, the page starts again (the service worker's copy).
+"use strict";
+const { spawn, execFileSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+
+const buildDir = path.resolve(process.argv[2] || "build-web");
+const SETTINGS = "/home/web_user/.config/boomanor/settings.txt";
+const deadline = Date.now() + Number(process.env.WEB_SMOKE_SECONDS || 240) * 1000;
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
+    } catch {}
+  }
+  throw new Error("no chromium on PATH (set CHROMIUM)");
+}
+
+function fail(msg) {
+  console.error("web smoke: FAILED: " + msg);
+  cleanup();
+  process.exit(1);
+}
+let server, browser, profile;
+function cleanup() {
+  if (browser) browser.kill("SIGKILL");
+  if (server) server.kill();
+  if (profile) {
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    } catch {}  // Chromium may still be writing into it as it goes
+  }
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function main() {
+  // The server, on a free port.
+  server = spawn(process.execPath, [path.join(__dirname, "serve.js"), buildDir, "0"], { stdio: ["ignore", "inherit", "inherit", "ipc"] });
+  const port = await new Promise((resolve, reject) => {
+    server.on("message", (m) => resolve(m.port));
+    server.on("exit", () => reject(new Error("the server stopped")));
+  });
+
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), "boomanor-chromium-"));
+  const flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--disable-quic", `--user-data-dir=${profile}`,
+                 "--remote-debugging-pipe", "--autoplay-policy=user-gesture-required",
+                 "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "about:blank"];
+  if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");  // Chromium refuses root otherwise
+  browser = spawn(findChromium(), flags, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+  let log = "";
+  browser.stderr.on("data", (d) => { log = (log + d).slice(-4000); });
+  browser.on("exit", (code) => { if (!done) fail(`chromium stopped (${code}):\n${log}`); });
+  const toBrowser = browser.stdio[3], fromBrowser = browser.stdio[4];
+
+  let nextId = 1, pending = new Map(), buffered = "", done = false;
+  const consoleLines = [];
+  fromBrowser.on("data", (chunk) => {
+    buffered += chunk.toString("utf8");
+    let end;
+    while ((end = buffered.indexOf("\0")) >= 0) {
+      const msg = JSON.parse(buffered.slice(0, end));
+      buffered = buffered.slice(end + 1);
+      if (msg.id && pending.has(msg.id)) {
+        const { resolve, reject } = pending.get(msg.id);
+        pending.delete(msg.id);
+        msg.error ? reject(new Error(JSON.stringify(msg.error))) : resolve(msg.result);
+      } else if (msg.method === "Runtime.consoleAPICalled") {
+        consoleLines.push(msg.params.args.map((a) => a.value).join(" "));
+      } else if (msg.method === "Runtime.exceptionThrown") {
+        consoleLines.push("exception: " + JSON.stringify(msg.params.exceptionDetails.exception?.description));
+      }
+    }
+  });
+  const send = (method, params = {}, sessionId) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    pending.set(id, { resolve, reject });
+    toBrowser.write(JSON.stringify({ id, method, params, sessionId }) + "\0");
+  });
+
+  const { targetId } = await send("Target.createTarget", { url: "about:blank" });
+  const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
+  const page = (method, params) => send(method, params, sessionId);
+  const evaluate = async (expression) => {
+    const r = await page("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(r.exceptionDetails)}`);
+    return r.result.value;
+  };
+  const until = async (what, expression, seconds = 60) => {
+    const end = Math.min(deadline, Date.now() + seconds * 1000);
+    for (;;) {
+      const v = await evaluate(expression).catch(() => undefined);
+      if (v) return v;
+      if (Date.now() > end) {
+        const state = await evaluate(`JSON.stringify({ bar: document.getElementById("fill").style.width,
+          run: typeof Module === "object" && Module.calledRun, trouble: document.getElementById("trouble").textContent,
+          scene: Module._bm_web_scene ? Module.UTF8ToString(Module._bm_web_scene()) : "-",
+          canvas: Module.canvas.width + "x" + Module.canvas.height })`).catch((e) => String(e));
+        fail(`${what}: not seen in ${seconds} s (${state}) console ${consoleLines.length}\n${consoleLines.slice(-20).join("\n")}`);
+      }
+      await sleep(100);
+    }
+  };
+  // A phone held sideways: 844 x 390 CSS pixels at three device pixels each, touch only.
+  await page("Runtime.enable");
+  await page("Page.enable");
+  await page("Emulation.setDeviceMetricsOverride", { width: 844, height: 390, deviceScaleFactor: 3, mobile: true,
+                                                      screenOrientation: { type: "landscapePrimary", angle: 90 } });
+  await page("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  const tap = async (x, y) => {
+    await page("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
+    await sleep(80);
+    await page("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await sleep(80);
+  };
+  const scene = () => evaluate("Module.UTF8ToString(Module._bm_web_scene())");
+  const whereText = (p) => `(() => { const s = Module.allocateUTF8(${JSON.stringify(p)});
+    const w = Module.UTF8ToString(Module._bm_web_where(s)); Module._free(s); return w; })()`;
+  const tapOn = async (p, seconds = 10) => {
+    const w = await until(`${p} on screen`, whereText(p), seconds);
+    const [x, y] = w.split(" ").map(Number);
+    await tap(x, y);
+  };
+
+  const url = `http://127.0.0.1:${port}/`;
+  const started = Date.now();
+  await page("Page.navigate", { url });
+  await until("the first frame", "window.bmFirstFrameAt", 120);
+  console.log(`   first frame after ${((Date.now() - started) / 1000).toFixed(1)} s (local server)`);
+  if (process.env.WEB_SMOKE_SHOT) {  // a picture of the page as the phone shows it
+    await sleep(1500);
+    const { data } = await page("Page.captureScreenshot", { format: "png" });
+    fs.writeFileSync(process.env.WEB_SMOKE_SHOT, Buffer.from(data, "base64"));
+  }
+  if ((await scene()) !== "Title") fail(`the page starts in "${await scene()}", not the title`);
+  const before = await evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
+  if (before === "none") fail("the game opened no sound");
+  // Headless Chromium lets sound start without a touch whatever its autoplay flag says:
+  // the sound is stopped here as a phone's browser holds it until the first touch.
+  if (before === "running") await evaluate("Module.SDL2.audioContext.suspend().then(() => true)");
+  if ((await evaluate("Module.SDL2.audioContext.state")) === "running") fail("sound cannot be held before the first touch");
+
+  // A fresh visit: where a consent panel asks a grown-up first, "No"; then the Play button.
+  await sleep(1500);  // the Play button slides in
+  const asked = !!(await evaluate(whereText("ConsentAndPolicy/ConsentPanel")));
+  await tapOn(asked ? "ConsentAndPolicy/ConsentPanel/Panel/No" : "Canvas/Safe/Play");
+  await until("sound running after the first tap", "Module.SDL2.audioContext.state === 'running'", 5);
+  console.log("   sound runs after the first tap");
+  if (asked) {
+    await sleep(1500);
+    await tapOn("Canvas/Safe/Play");
+  }
+  await until("the next scene after Play", "Module.UTF8ToString(Module._bm_web_scene()) !== 'Title'", 15);
+  console.log(`   the title's Play leads to ${await scene()}`);
+
+  // The settings the visit saved reach the browser's storage, and come back after a reload.
+  const saved = await until("settings saved", `(() => { try { return Module.FS.readFile(${JSON.stringify(SETTINGS)}, { encoding: "utf8" }); } catch (e) { return ""; } })()`, 10);
+  await evaluate("new Promise((ok) => Module.FS.syncfs(false, () => ok(true)))");
+  await page("Page.reload", {});
+  await sleep(300);
+  await until("the first frame after a reload", "window.bmFirstFrameAt", 120);
+  const kept = await evaluate(`(() => { try { return Module.FS.readFile(${JSON.stringify(SETTINGS)}, { encoding: "utf8" }); } catch (e) { return ""; } })()`);
+  if (kept !== saved) fail(`the settings were not kept over a reload:\nbefore:\n${saved}\nafter:\n${kept}`);
+  await sleep(500);
+  if (asked && await evaluate(whereText("ConsentAndPolicy/ConsentPanel")))
+    fail("after a reload the consent panel asks again: the first visit was forgotten");
+  console.log("   settings kept over a reload" + (asked ? " (the consent is not asked again)" : ""));
+
+  // The back key mid-play stays on the page.
+  const href = await evaluate("location.href");
+  await evaluate("history.back(), true");
+  await sleep(500);
+  if ((await evaluate("location.href")) !== href || !(await evaluate("typeof Module === 'object' && !!Module._bm_web_scene")))
+    fail("the back key left the page");
+  console.log("   the back key stays in the game");
+
+  // The address's options, as the command line's: a room straight away, and no sound.
+  await page("Page.navigate", { url: url + "?scene=HallScene&seed=5&mute=1" });
+  await sleep(300);
+  await until("the first frame of ?scene=HallScene", "window.bmFirstFrameAt", 120);
+  if ((await scene()) !== "HallScene") fail(`?scene=HallScene starts in "${await scene()}"`);
+  if (await evaluate("!!(Module.SDL2 && Module.SDL2.audioContext)")) fail("?mute=1 still opened the sound");
+  console.log("   ?scene=HallScene&mute=1 starts in the hall without sound");
+  // Offline after one visit: the server gone, the game still starts (its service worker).
+  await page("Page.navigate", { url });
+  await sleep(300);
+  await until("the first frame", "window.bmFirstFrameAt", 120);
+  await until("the game kept for offline play", "window.bmKeptOffline", 30);
+  server.kill();
+  await new Promise((r) => server.once("exit", r));
+  server = null;
+  await page("Page.reload", {});
+  await sleep(300);
+  await until("the first frame offline", "window.bmFirstFrameAt", 60);
+  if ((await scene()) !== "Title") fail(`offline the page starts in "${await scene()}"`);
+  console.log("   offline (no server) the game still starts");
+  done = true;
+  cleanup();
+  console.log("web smoke: ok");
+}
+
+main().catch((e) => fail(e.stack || String(e)));
