@@ -1,6 +1,7 @@
 // The desktop front end without a real display: the one-line refusal, and the frame loop
 // on SDL's offscreen driver (asked for by name, as smoke tests do).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -143,7 +144,7 @@ TEST_F(RenderDesktopTest, TheWindowsStillLayerGivesTheSamePictureAsDrawingEveryt
     px.width = px.height = 20;
     px.fillRect(0, 0, 20, 20, c);
     px.fillRect(0, 0, seeThrough, 20, Color{c.r, c.g, c.b, 0});
-    const std::string path = testing::TempDir() + "/desktop_layer_" + name + ".png";
+    const std::string path = testing::TempDir() + "/desktop_layer_" + std::to_string(::getpid()) + "_" + name + ".png";
     std::string error;
     EXPECT_TRUE(saveImagePng(path, px, error)) << error;
     auto s = std::make_shared<SpriteAsset>();
@@ -169,8 +170,8 @@ TEST_F(RenderDesktopTest, TheWindowsStillLayerGivesTheSamePictureAsDrawingEveryt
   put(picture("shelf", Color{0.8f, 0.6f, 0.2f, 0.6f}, 6), {-0.4f, 0.2f, 0}, 3, 1);
   auto* watch = cam->addComponent<LayerWatcher>();
   watch->ball = put(picture("ball", Color{1, 0.2f, 0.2f, 0.8f}, 4), {-1, 0.1f, 0}, 2, 2);
-  watch->withLayer = testing::TempDir() + "/desktop_layer_with.png";
-  watch->everything = testing::TempDir() + "/desktop_layer_everything.png";
+  watch->withLayer = testing::TempDir() + "/desktop_layer_with_" + std::to_string(::getpid()) + ".png";
+  watch->everything = testing::TempDir() + "/desktop_layer_everything_" + std::to_string(::getpid()) + ".png";
   DesktopOptions o;
   o.width = 320;
   o.height = 240;

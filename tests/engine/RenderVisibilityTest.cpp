@@ -3,6 +3,7 @@
 // signature nor is drawn, while any visible change still shows. The still bottom of a room
 // drawn once into a layer gives the same pixels as drawing it every frame.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -45,7 +46,7 @@ class RenderVisibilityTest : public ::testing::Test {
     px.width = px.height = 20;
     px.fillRect(0, 0, 20, 20, c);
     if (seeThroughColumns > 0) px.fillRect(0, 0, seeThroughColumns, 20, Color{c.r, c.g, c.b, 0});
-    const std::string path = testing::TempDir() + "/visibility_" + name + ".png";
+    const std::string path = testing::TempDir() + "/visibility_" + std::to_string(::getpid()) + "_" + name + ".png";
     std::string error;
     EXPECT_TRUE(saveImagePng(path, px, error)) << error;
     auto s = std::make_shared<SpriteAsset>();
