@@ -317,14 +317,7 @@ class Fields {
   template <class M, class Owner>
   Fields& field(const char* name, M Owner::*member) {
     static_assert(std::is_base_of_v<Owner, C>);
-    info_.fields.push_back(FieldDecl{
-        name, FieldCodec<M>::kind(),
-        [member](Component& c, const Json& j, FieldContext& ctx) {
-          return FieldCodec<M>::read(static_cast<C&>(c).*member, j, ctx);
-        },
-        [member](const Component& c, const FieldWriteContext& w) {
-          return detail::writeValue(static_cast<const C&>(c).*member, w);
-        }});
+    info_.fields.push_back(memberDecl(name, member));
     return *this;
   }
   // A field whose value must also pass `ok` (a size above zero, a scale a room can hold):
@@ -349,15 +342,7 @@ class Fields {
   // A field with its own accessors (engine components whose state sits behind setters).
   template <class M>
   Fields& property(const char* name, std::function<M(const C&)> get, std::function<void(C&, const M&)> set) {
-    info_.fields.push_back(FieldDecl{
-        name, FieldCodec<M>::kind(),
-        [get, set](Component& c, const Json& j, FieldContext& ctx) {
-          M v = get(static_cast<const C&>(c));
-          if (!FieldCodec<M>::read(v, j, ctx)) return false;
-          set(static_cast<C&>(c), v);
-          return true;
-        },
-        [get](const Component& c, const FieldWriteContext& w) { return detail::writeValue(get(static_cast<const C&>(c)), w); }});
+    info_.fields.push_back(propertyDecl(name, std::move(get), std::move(set)));
     return *this;
   }
   template <class Owner>
@@ -400,28 +385,13 @@ class Fields {
   template <class M, class Owner>
   Fields& kept(const char* name, M Owner::*member) {
     static_assert(std::is_base_of_v<Owner, C>);
-    info_.keptFields.push_back(FieldDecl{
-        name, FieldCodec<M>::kind(),
-        [member](Component& c, const Json& j, FieldContext& ctx) {
-          return FieldCodec<M>::read(static_cast<C&>(c).*member, j, ctx);
-        },
-        [member](const Component& c, const FieldWriteContext& w) {
-          return detail::writeValue(static_cast<const C&>(c).*member, w);
-        }});
+    info_.keptFields.push_back(memberDecl(name, member));
     return *this;
   }
   // Kept state that sits behind accessors (a flower's size, a door's swing).
   template <class M>
   Fields& keptProperty(const char* name, std::function<M(const C&)> get, std::function<void(C&, const M&)> set) {
-    info_.keptFields.push_back(FieldDecl{
-        name, FieldCodec<M>::kind(),
-        [get, set](Component& c, const Json& j, FieldContext& ctx) {
-          M v = get(static_cast<const C&>(c));
-          if (!FieldCodec<M>::read(v, j, ctx)) return false;
-          set(static_cast<C&>(c), v);
-          return true;
-        },
-        [get](const Component& c, const FieldWriteContext& w) { return detail::writeValue(get(static_cast<const C&>(c)), w); }});
+    info_.keptFields.push_back(propertyDecl(name, std::move(get), std::move(set)));
     return *this;
   }
   Fields& keepsPlace() {
@@ -446,6 +416,32 @@ class Fields {
   }
 
  private:
+  // One declaration, read and written through a member or through accessors: a field and a
+  // kept field are built alike and go to different lists.
+  template <class M, class Owner>
+  static FieldDecl memberDecl(const char* name, M Owner::*member) {
+    return FieldDecl{
+        name, FieldCodec<M>::kind(),
+        [member](Component& c, const Json& j, FieldContext& ctx) {
+          return FieldCodec<M>::read(static_cast<C&>(c).*member, j, ctx);
+        },
+        [member](const Component& c, const FieldWriteContext& w) {
+          return detail::writeValue(static_cast<const C&>(c).*member, w);
+        }};
+  }
+  template <class M>
+  static FieldDecl propertyDecl(const char* name, std::function<M(const C&)> get, std::function<void(C&, const M&)> set) {
+    return FieldDecl{
+        name, FieldCodec<M>::kind(),
+        [get, set](Component& c, const Json& j, FieldContext& ctx) {
+          M v = get(static_cast<const C&>(c));
+          if (!FieldCodec<M>::read(v, j, ctx)) return false;
+          set(static_cast<C&>(c), v);
+          return true;
+        },
+        [get](const Component& c, const FieldWriteContext& w) { return detail::writeValue(get(static_cast<const C&>(c)), w); }};
+  }
+
   TypeInfo& info_;
 };
 
