@@ -14,6 +14,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "TestPictures.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -140,18 +141,7 @@ TEST_F(RenderDesktopTest, TheWindowsStillLayerGivesTheSamePictureAsDrawingEveryt
 #endif
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   auto picture = [](const std::string& name, Color c, int seeThrough) {
-    ImagePixels px;
-    px.width = px.height = 20;
-    px.fillRect(0, 0, 20, 20, c);
-    px.fillRect(0, 0, seeThrough, 20, Color{c.r, c.g, c.b, 0});
-    const std::string path = testing::TempDir() + "/desktop_layer_" + std::to_string(::getpid()) + "_" + name + ".png";
-    std::string error;
-    EXPECT_TRUE(saveImagePng(path, px, error)) << error;
-    auto s = std::make_shared<SpriteAsset>();
-    s->name = name;
-    s->file = path;
-    s->width = s->height = 20;
-    return s;
+    return testpictures::solidPicture("desktop_layer", name, c, seeThrough);
   };
   auto put = [](const std::shared_ptr<SpriteAsset>& s, Vec3 at, float scale, int order) {
     SceneObject* o = world().createObject(s->name);

@@ -3,7 +3,6 @@
 // signature nor is drawn, while any visible change still shows. The still bottom of a room
 // drawn once into a layer gives the same pixels as drawing it every frame.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -15,6 +14,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "TestPictures.h"
 
 using namespace bm;
 
@@ -42,18 +42,7 @@ class RenderVisibilityTest : public ::testing::Test {
   // A 20 x 20 px picture (0.2 units) of one colour; `solidFrom` columns on its left are
   // see-through (alpha 0), the rest solid.
   std::shared_ptr<SpriteAsset> picture(const std::string& name, Color c, int seeThroughColumns = 0) {
-    ImagePixels px;
-    px.width = px.height = 20;
-    px.fillRect(0, 0, 20, 20, c);
-    if (seeThroughColumns > 0) px.fillRect(0, 0, seeThroughColumns, 20, Color{c.r, c.g, c.b, 0});
-    const std::string path = testing::TempDir() + "/visibility_" + std::to_string(::getpid()) + "_" + name + ".png";
-    std::string error;
-    EXPECT_TRUE(saveImagePng(path, px, error)) << error;
-    auto s = std::make_shared<SpriteAsset>();
-    s->name = name;
-    s->file = path;
-    s->width = s->height = 20;
-    return s;
+    return testpictures::solidPicture("visibility", name, c, seeThroughColumns);
   }
   SpriteRenderer* put(const std::shared_ptr<SpriteAsset>& s, Vec3 at, float scale, int order) {
     SceneObject* o = world().createObject(s->name + std::to_string(order));

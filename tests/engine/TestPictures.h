@@ -1,0 +1,34 @@
+// Pictures for the render tests, written as real PNG files so the renderer reads them as it
+// reads a room's: one colour, with an optional see-through band on the left.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/assets/SpriteAsset.h"
+#include "engine/render/ImageFile.h"
+
+namespace bm::testpictures {
+
+// A 20 x 20 px picture of colour `c` whose `seeThroughColumns` left columns are clear. The
+// file's name carries the process (ctest runs a file's tests side by side) and `tag`.
+inline std::shared_ptr<SpriteAsset> solidPicture(const std::string& tag, const std::string& name, Color c,
+                                                 int seeThroughColumns = 0) {
+  ImagePixels px;
+  px.width = px.height = 20;
+  px.fillRect(0, 0, 20, 20, c);
+  if (seeThroughColumns > 0) px.fillRect(0, 0, seeThroughColumns, 20, Color{c.r, c.g, c.b, 0});
+  const std::string path =
+      testing::TempDir() + "/" + tag + "_" + std::to_string(::getpid()) + "_" + name + ".png";
+  std::string error;
+  EXPECT_TRUE(saveImagePng(path, px, error)) << error;
+  auto s = std::make_shared<SpriteAsset>();
+  s->name = name;
+  s->file = path;
+  s->width = s->height = 20;
+  return s;
+}
+
+}  // namespace bm::testpictures
