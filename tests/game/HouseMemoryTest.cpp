@@ -293,6 +293,33 @@ TEST_F(HouseMemoryTest, ACharacterLeftInTheRoomStaysThereAndNoOtherRoomGetsIt) {
     }
 }
 
+// A character seated on a place comes back seated, knowing it sits in a place (the floor
+// rules tell a seated character from a floating one by it).
+TEST_F(HouseMemoryTest, ASeatedCharacterComesBackSeatedOnItsPlace) {
+  ASSERT_NO_FATAL_FAILURE(load("DinningScene"));
+  auto* mummy = comp<game::CharacterManager>("Main Camera/CharacterPanel/P4/Mummy");
+  auto* seat = startObject("CharacterPlaces/ChairLeftSeat/P1");
+  ASSERT_NE(mummy, nullptr);
+  ASSERT_NE(seat, nullptr);
+  mummy->obj().setParent(seat, false);
+  mummy->obj().setLocalPosition({0, 0, 0});
+  mummy->isInCharacterBar = false;
+  mummy->ChildOfPAO = true;
+  step(30);
+  ASSERT_NO_FATAL_FAILURE(load("DinningScene"));  // the same room again
+  mummy = comp<game::CharacterManager>("Main Camera/CharacterPanel/P4/Mummy");
+  ASSERT_NE(mummy, nullptr);
+  EXPECT_TRUE(mummy->ChildOfPAO) << "after the room was loaded again over itself";
+  ASSERT_NO_FATAL_FAILURE(load("HallScene"));
+  ASSERT_NO_FATAL_FAILURE(load("DinningScene"));
+  mummy = comp<game::CharacterManager>("Main Camera/CharacterPanel/P4/Mummy");
+  ASSERT_NE(mummy, nullptr);
+  EXPECT_EQ(mummy->obj().parent(), startObject("CharacterPlaces/ChairLeftSeat/P1"));
+  EXPECT_TRUE(mummy->ChildOfPAO);
+  EXPECT_FALSE(mummy->isInCharacterBar);
+
+}
+
 // A room left while a thing is in the middle of a move that would leave it in the air (a
 // seed bag stopped half-way through its pour over a patch): it comes back home, never
 // floating where nothing holds it.
