@@ -144,13 +144,7 @@ TEST_F(RenderDesktopTest, TheWindowsStillLayerGivesTheSamePictureAsDrawingEveryt
     return testpictures::solidPicture("desktop_layer", name, c, seeThrough);
   };
   auto put = [](const std::shared_ptr<SpriteAsset>& s, Vec3 at, float scale, int order) {
-    SceneObject* o = world().createObject(s->name);
-    o->setLocalPosition(at);
-    o->setLocalScale({scale, scale, 1});
-    auto* sr = o->addComponent<SpriteRenderer>();
-    sr->sprite = s;
-    sr->sortingOrder = order;
-    return sr;
+    return testpictures::placePicture(s, s->name, at, scale, order);
   };
   SceneObject* cam = world().createObject("Main Camera");
   cam->setTag("MainCamera");

@@ -45,13 +45,7 @@ class RenderVisibilityTest : public ::testing::Test {
     return testpictures::solidPicture("visibility", name, c, seeThroughColumns);
   }
   SpriteRenderer* put(const std::shared_ptr<SpriteAsset>& s, Vec3 at, float scale, int order) {
-    SceneObject* o = world().createObject(s->name + std::to_string(order));
-    o->setLocalPosition(at);
-    o->setLocalScale({scale, scale, 1});
-    auto* sr = o->addComponent<SpriteRenderer>();
-    sr->sprite = s;
-    sr->sortingOrder = order;
-    return sr;
+    return testpictures::placePicture(s, s->name + std::to_string(order), at, scale, order);
   }
   std::vector<Color> pixels() {
     std::vector<Color> out;

@@ -8,6 +8,10 @@
 #include <string>
 
 #include "engine/assets/SpriteAsset.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/ImageFile.h"
 
 namespace bm::testpictures {
@@ -29,6 +33,18 @@ inline std::shared_ptr<SpriteAsset> solidPicture(const std::string& tag, const s
   s->file = path;
   s->width = s->height = 20;
   return s;
+}
+
+// A picture drawn at `at`, scaled, at sorting order `order`, on an object of its own.
+inline SpriteRenderer* placePicture(const std::shared_ptr<SpriteAsset>& s, const std::string& objectName, Vec3 at,
+                                    float scale, int order) {
+  SceneObject* o = world().createObject(objectName);
+  o->setLocalPosition(at);
+  o->setLocalScale({scale, scale, 1});
+  auto* sr = o->addComponent<SpriteRenderer>();
+  sr->sprite = s;
+  sr->sortingOrder = order;
+  return sr;
 }
 
 }  // namespace bm::testpictures
