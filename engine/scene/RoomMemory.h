@@ -121,6 +121,9 @@ class RoomMemory : public Service {
 
   void noteStart();
   void enterRoom(const std::string& room);
+  // Kept fields of components whose start has run since the restore: put back, then their
+  // afterRestore.
+  void applyPending();
   bool readRoomFile(const std::string& room, Json& body);
   void applyFields(Component& c, const Json& fields, const std::string& where, bool callAfterRestore);
   std::string keyOf(const SceneObject* o) const;  // "" when the object is not one of the start

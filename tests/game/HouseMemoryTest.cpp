@@ -17,6 +17,7 @@
 
 #include "app/Headless.h"
 #include "app/Setup.h"
+#include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -41,6 +42,7 @@
 #include "game/flow/RatePrompt.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
+#include "game/world/PlacingObjectData.h"
 
 namespace {
 
@@ -305,10 +307,28 @@ TEST_F(HouseMemoryTest, ASeatedCharacterComesBackSeatedOnItsPlace) {
   mummy->obj().setLocalPosition({0, 0, 0});
   mummy->isInCharacterBar = false;
   mummy->ChildOfPAO = true;
+  auto* chair = comp<game::PlacingObjectData>("CharacterPlaces/ChairLeftSeat");
+  ASSERT_TRUE(chair && chair->clipToPlay);
+  mummy->SetMyAnimationName(chair->clipToPlay);  // the pose the chair gives
+  const std::string pose = chair->clipToPlay->name;
   step(30);
-  ASSERT_NO_FATAL_FAILURE(load("DinningScene"));  // the same room again
+  // The characters wait shut away in the closed panel, not started, when the room is built:
+  // the one the room puts back on its chair starts there, and from the room's first frame it
+  // knows it sits on a place, out of the panel, in its seated pose (the rules about things at
+  // rest look at that frame too when the room comes back after a quiet moment).
+  std::string errors;
+  ASSERT_TRUE(bm::scenes().loadSceneNow("DinningScene", errors)) << errors;  // the same room again
+  step(1);
+  ASSERT_TRUE(bm::roomMemory().remembering());
   mummy = comp<game::CharacterManager>("Main Camera/CharacterPanel/P4/Mummy");
   ASSERT_NE(mummy, nullptr);
+  EXPECT_EQ(mummy->obj().parent(), startObject("CharacterPlaces/ChairLeftSeat/P1"));
+  EXPECT_TRUE(mummy->ChildOfPAO) << "on the room's first frame, after it was loaded again over itself";
+  EXPECT_FALSE(mummy->isInCharacterBar) << "on the room's first frame";
+  auto* anim = mummy->getComponent<bm::Animator>();
+  ASSERT_NE(anim, nullptr);
+  EXPECT_EQ(anim->currentState(), pose) << "on the room's first frame";
+  step(2);
   EXPECT_TRUE(mummy->ChildOfPAO) << "after the room was loaded again over itself";
   ASSERT_NO_FATAL_FAILURE(load("HallScene"));
   ASSERT_NO_FATAL_FAILURE(load("DinningScene"));
