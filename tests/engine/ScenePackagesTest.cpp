@@ -68,7 +68,9 @@ TEST_F(ScenePackagesTest, EveryWayInWaitsForThePackageThenLoads) {
     EXPECT_TRUE(at("Bed/Pillow"));
     EXPECT_EQ(sm().waitingFor(), "");
     EXPECT_EQ(packages->calls, (std::vector<std::string>{"wait Bedroom", "done Bedroom"}));
-    if (op) EXPECT_TRUE(op->isDone && !op->failed) << op->errors;
+    if (op) {
+      EXPECT_TRUE(op->isDone && !op->failed) << op->errors;
+    }
   }
 }
 
