@@ -126,6 +126,8 @@ var Module = typeof Module !== "undefined" ? Module : {};
     // 0: in, 1: being fetched, 2: failed (try again).
     want: function (scene) {
       var list = partsOf(scene, false);
+      // A new ask (not the one waiting on a failure, which waits for Try again) fetches anew.
+      if (Module.bmWaitingFor !== scene) list.forEach(function (p) { if (p.state === "failed") p.state = "idle"; });
       if (list.some(function (p) { return p.state === "failed"; })) return 2;
       list.forEach(function (p) { if (p.state === "idle") fetchPart(p); });
       return list.every(function (p) { return p.state === "in"; }) ? 0 : 1;

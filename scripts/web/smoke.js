@@ -111,6 +111,10 @@ async function main() {
           run: typeof Module === "object" && Module.calledRun, trouble: document.getElementById("trouble").textContent,
           scene: Module._bm_web_scene ? Module.UTF8ToString(Module._bm_web_scene()) : "-",
           canvas: Module.canvas.width + "x" + Module.canvas.height })`).catch((e) => String(e));
+        if (process.env.WEB_SMOKE_SHOT) {  // what the page showed then
+          const { data } = await page("Page.captureScreenshot", { format: "png" }).catch(() => ({ data: "" }));
+          if (data) fs.writeFileSync(process.env.WEB_SMOKE_SHOT.replace(/\.png$/, "-failed.png"), Buffer.from(data, "base64"));
+        }
         fail(`${what}: not seen in ${seconds} s (${state}) console ${consoleLines.length}\n${consoleLines.slice(-20).join("\n")}`);
       }
       await sleep(100);
@@ -184,15 +188,20 @@ async function main() {
   // so, Back keeps the child in the hall, and once the network is back it comes in.
   await until("the menu", "Module.UTF8ToString(Module._bm_web_scene()) === 'MainMenu'", 15);
   await sleep(800);
-  const tour = [["Canvas/Safe/Play", "OutDoorScene"], ["ToShadowPuzzle", "MiniGame1"], ["LeaveGame", "OutDoorScene"],
-                ["ToBedroom", "BedRoomScene"], ["ToWashroom", "WashRoomScene"], ["ToWordGame", "HangManScene"],
-                ["LeaveGame", "WashRoomScene"], ["ToBedroom", "BedRoomScene"], ["ToYard", "OutDoorScene"],
-                ["ToHall", "HallScene"], ["ToDining", "DinningScene"]];
+  const tour = [["Canvas/Safe/Play", "OutDoorScene"], ["ToHall", "HallScene"], ["ToDining", "DinningScene"],
+                ["ToHall", "HallScene"], ["ToYard", "OutDoorScene"], ["ToShadowPuzzle", "MiniGame1"],
+                ["LeaveGame", "OutDoorScene"], ["ToBedroom", "BedRoomScene"], ["ToWashroom", "WashRoomScene"],
+                ["ToWordGame", "HangManScene"]];
   const buttonOf = (b) => (b.includes("/") ? b : b + "/Safe/Button");
   const isIn = (room) => `Module.UTF8ToString(Module._bm_web_scene()) === ${JSON.stringify(room)}`;
   const packageOf = (room) => `packages/${room}${hires ? "-2x" : ""}.data`;
   const hires = await evaluate("Module.bmHires");
   for (const [button, room] of tour) {
+    // After a few rooms a grown-up is asked to rate the game: "never", as they may answer.
+    if (await evaluate(whereText("RoomKit/RatePrompt/Panel/Fit/Window/Never"))) {
+      await tapOn("RoomKit/RatePrompt/Panel/Fit/Window/Never");
+      await sleep(700);
+    }
     if (room === "DinningScene") {
       await tapOn(buttonOf(button), 15);
       await until("the page saying the dining room cannot come", "document.getElementById('choices').style.display === 'flex'", 30);
@@ -212,7 +221,7 @@ async function main() {
     if (!fetched.includes(packageOf(room))) fail(`${room} came in without ${packageOf(room)} (${fetched.join(", ")})`);
     if ((await evaluate("Module.SDL2.audioContext.state")) !== "running") fail(`no sound in ${room}`);
     console.log(`   ${button.split("/").pop()} -> ${room}`);
-    await sleep(900);  // the room's buttons come in
+    await sleep(1200);  // the room's buttons come in
   }
 
   // The settings the visit saved reach the browser's storage, and come back after a reload.
