@@ -49,14 +49,23 @@ var Module = typeof Module !== "undefined" ? Module : {};
   // Each room's pictures and sounds come in packages of their own (packages.json, made by
   // packaging/web/split.js): what the room alone uses, its 1x pictures and its 2x ones. A
   // room waits for its own and the ones it shares with rooms before it; a tall screen
-  // (Module.bmHires) waits for the 2x pictures and gets the 1x ones last. After the title
+  // (Module.bmHires) waits for the 2x pictures and gets the 1x ones last (they are drawn
+  // only should the window become small). After the title
   // the rooms are fetched one by one in the background, in the order the house is visited.
   var index = null, parts = {}, queue = [], quiet = null;
+  // The game draws the 2x pictures while its drawing area is over 1080 pixels high (and the
+  // page has them); a tall screen in a small window draws the 1x ones.
+  function drawsHires() {
+    if (!Module.bmHires) return false;
+    var box = Module.canvas && Module.canvas.getBoundingClientRect ? Module.canvas.getBoundingClientRect() : null;
+    return !box || !box.height || box.height * (window.devicePixelRatio || 1) > 1080;
+  }
   function partsOf(room, all) {
     var list = [];
     ((index && index.scenes[room]) || []).forEach(function (r) {
       var p = index.packages[r] || {};
-      ["data", Module.bmHires ? "hires" : "lo"].concat(all && Module.bmHires ? ["lo"] : []).forEach(function (k) {
+      var kinds = all && Module.bmHires ? ["data", "hires", "lo"] : ["data", drawsHires() ? "hires" : "lo"];
+      kinds.forEach(function (k) {
         if (p[k]) list.push(part(p[k]));
       });
     });

@@ -123,7 +123,9 @@ async function main() {
   // A phone held sideways: 844 x 390 CSS pixels at three device pixels each, touch only.
   await page("Runtime.enable");
   await page("Page.enable");
-  await page("Emulation.setDeviceMetricsOverride", { width: 844, height: 390, deviceScaleFactor: 3, mobile: true,
+  // (WEB_SMOKE_SCALE=1: a phone of one device pixel per CSS pixel, which takes the 1x pictures.)
+  const scale = Number(process.env.WEB_SMOKE_SCALE || 3);
+  await page("Emulation.setDeviceMetricsOverride", { width: 844, height: 390, deviceScaleFactor: scale, mobile: true,
                                                       screenOrientation: { type: "landscapePrimary", angle: 90 } });
   await page("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
   const tap = async (x, y) => {
@@ -152,10 +154,24 @@ async function main() {
       return realFetch.call(this, u, o);
     };` });
   const url = `http://127.0.0.1:${port}/`;
+  // WEB_SMOKE_MBIT=20: the first visit over a line that slow (and 40 ms away), to time it.
+  const mbit = Number(process.env.WEB_SMOKE_MBIT || 0);
+  if (mbit) {
+    await page("Network.enable");
+    await page("Network.emulateNetworkConditions", { offline: false, latency: 40, downloadThroughput: (mbit * 1e6) / 8,
+                                                     uploadThroughput: (mbit * 1e6) / 8 });
+  }
   const started = Date.now();
   await page("Page.navigate", { url });
   await until("the first frame", "window.bmFirstFrameAt", 120);
-  console.log(`   first frame after ${((Date.now() - started) / 1000).toFixed(1)} s (local server)`);
+  const line = mbit ? `at ${mbit} Mbit/s` : "local server";
+  console.log(`   first frame after ${((Date.now() - started) / 1000).toFixed(1)} s (${line})`);
+  if (mbit) {
+    const first = `packages/OutDoorScene${(await evaluate("Module.bmHires")) ? "-2x" : "-1x"}.data`;
+    await until("the first room's package", `Module.bmPackages.fetched().includes(${JSON.stringify(first)})`, 60);
+    console.log(`   the first room's package in after ${((Date.now() - started) / 1000).toFixed(1)} s (${line})`);
+    await page("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  }
   if (process.env.WEB_SMOKE_SHOT) {  // a picture of the page as the phone shows it
     await sleep(1500);
     const { data } = await page("Page.captureScreenshot", { format: "png" });
