@@ -237,7 +237,7 @@ async function main() {
     if (!fetched.includes(packageOf(room))) fail(`${room} came in without ${packageOf(room)} (${fetched.join(", ")})`);
     if ((await evaluate("Module.SDL2.audioContext.state")) !== "running") fail(`no sound in ${room}`);
     console.log(`   ${button.split("/").pop()} -> ${room}`);
-    await sleep(1200);  // the room's buttons come in
+    await sleep(600);  // the room's buttons come in
   }
 
   // The settings the visit saved reach the browser's storage, and come back after a reload.
@@ -313,6 +313,7 @@ async function main() {
   done = true;
   cleanup();
   console.log("web smoke: ok");
+  process.exit(0);  // not waiting on the browser's last pipes to close
 }
 
 main().catch((e) => fail(e.stack || String(e)));
