@@ -3,18 +3,18 @@
 
 namespace bm {
 namespace {
-std::unique_ptr<ScenePackages>& current() {
+std::unique_ptr<ScenePackages>& packagesInUse() {
   static std::unique_ptr<ScenePackages> p;
   return p;
 }
 }  // namespace
 
 ScenePackages& scenePackages() {
-  auto& p = current();
+  auto& p = packagesInUse();
   if (!p) p = makePlatformScenePackages();
   return *p;
 }
 
-void setScenePackages(std::unique_ptr<ScenePackages> packages) { current() = std::move(packages); }
+void setScenePackages(std::unique_ptr<ScenePackages> packages) { packagesInUse() = std::move(packages); }
 
 }  // namespace bm

@@ -7,10 +7,11 @@ const CACHE = "boomanor";
 self.addEventListener("install", () => self.skipWaiting());
 self.addEventListener("activate", (e) => e.waitUntil(self.clients.claim()));
 
-// The first visit fetched its files before this worker ran: once every room's package is
-// in, the page sends the addresses of all the game's files and they are asked for again
-// (the browser's own cache answers what did not change) and kept, so the next start, and
-// every room, works offline. What an older build kept and this one no longer has goes.
+// The first visit fetched its files before this worker ran: the page sends their addresses
+// once it has loaded, and again with every room's package once those are in, and they are
+// asked for again (the browser's own cache answers what did not change) and kept, so the
+// next start, and every room, works offline. With the whole list, what an older build kept
+// and this one no longer has goes.
 self.addEventListener("message", (e) => {
   const urls = e.data && Array.isArray(e.data.keep) ? e.data.keep : [];
   e.waitUntil((async () => {
@@ -29,11 +30,11 @@ self.addEventListener("message", (e) => {
       }
     }));
     const wanted = new Set(mine.map((u) => new URL(u).href));
-    for (const req of await cache.keys()) {
+    if (e.data.all) for (const req of await cache.keys()) {
       const u = new URL(req.url);
       if (!wanted.has(u.href) && !wanted.has(u.origin + u.pathname)) await cache.delete(req);
     }
-    if (e.source) e.source.postMessage({ kept, of: mine.length });
+    if (e.source) e.source.postMessage({ kept, of: mine.length, all: !!e.data.all });
   })());
 });
 
