@@ -237,6 +237,9 @@ async function main() {
     if (!fetched.includes(packageOf(room))) fail(`${room} came in without ${packageOf(room)} (${fetched.join(", ")})`);
     if ((await evaluate("Module.SDL2.audioContext.state")) !== "running") fail(`no sound in ${room}`);
     console.log(`   ${button.split("/").pop()} -> ${room}`);
+    // Nothing the room wanted was missing from its packages: no picture or sound unread.
+    const missing = consoleLines.filter((l) => /cannot be read|cannot open|was not loaded|\[error\]/.test(l));
+    if (missing.length) fail(`${room} misses files of its package:\n${missing.slice(0, 10).join("\n")}`);
     await sleep(600);  // the room's buttons come in
   }
 
