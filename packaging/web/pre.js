@@ -189,8 +189,11 @@ var Module = typeof Module !== "undefined" ? Module : {};
         if (Module.bmOnUnknownScene) Module.bmOnUnknownScene(scene);
         scene = null;
       }
-      // A room asked for by the address comes in before the game starts there.
+      // A room asked for by the address comes in before the game starts there; otherwise
+      // the first room starts coming now, while the title gets ready.
       var first = scene ? partsOf(scene, false) : [];
+      if (!scene && index.order.length) partsOf(index.order[0], false).forEach(function (p) { queue.push(p); });
+      fetchQuietly();
       return Promise.all(first.map(fetchPart)).then(function () {
         if (first.some(function (p) { return p.state !== "in"; })) throw new Error("the room " + scene + " could not be fetched");
       });

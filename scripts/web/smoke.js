@@ -158,6 +158,7 @@ async function main() {
   const mbit = Number(process.env.WEB_SMOKE_MBIT || 0);
   if (mbit) {
     await page("Network.enable");
+    await page("Network.setBypassServiceWorker", { bypass: true });  // its fetches would not be slowed
     await page("Network.emulateNetworkConditions", { offline: false, latency: 40, downloadThroughput: (mbit * 1e6) / 8,
                                                      uploadThroughput: (mbit * 1e6) / 8 });
   }
@@ -171,6 +172,7 @@ async function main() {
     await until("the first room's package", `Module.bmPackages.fetched().includes(${JSON.stringify(first)})`, 60);
     console.log(`   the first room's package in after ${((Date.now() - started) / 1000).toFixed(1)} s (${line})`);
     await page("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await page("Network.setBypassServiceWorker", { bypass: false });
   }
   if (process.env.WEB_SMOKE_SHOT) {  // a picture of the page as the phone shows it
     await sleep(1500);
