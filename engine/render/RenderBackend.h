@@ -132,6 +132,42 @@ struct Renderer::Backend {
     }
   } still;
 
+  // ---- the kept frame (Renderer.cpp) ----
+  // What one drawing of the frame puts on screen, for finding what changed: its sum (with
+  // the clip it is drawn in), the viewport pixels it may touch, and whether it is a
+  // picture (the software renderer samples a scaled picture differently when it is cut by
+  // a clip, so a redrawn region takes such a picture whole).
+  struct Item {
+    uint64_t sum = 0;
+    SDL_Rect box{0, 0, 0, 0};
+    bool picture = false;
+  };
+  // The last drawn frame, kept in a texture the size of the view. The next frame redraws
+  // only the regions where something changed, appeared or went, and shows the whole.
+  struct KeptFrame {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    bool valid = false;       // it holds the frame drawn for `key` and `items`
+    uint64_t key = 0;         // the view, background colour and picture set
+    std::vector<Item> items;  // what it shows, in drawing order
+    void drop() {
+      if (tex) SDL_DestroyTexture(tex);
+      tex = nullptr;
+      valid = false;
+      items.clear();
+    }
+  } kept;
+  std::vector<Item> items;         // this frame's, world first, then the overlay calls
+  std::vector<SDL_Rect> regions;   // this frame's regions to redraw (viewport pixels)
+  // How much of the view the last drawn frame redrew (1: all of it).
+  float lastRedrawn = 1;
+  // Drawing limited to a region of the kept frame: overlay clips are cut to it.
+  bool regionClip = false;
+  SDL_Rect region{0, 0, 0, 0};
+  // Sets the clip to `inner` (viewport pixels; nullptr: none) within the region.
+  void applyClip(const SDL_Rect* inner);
+  bool software = false;  // SDL's software renderer draws (a memory target, or no GPU)
+
   ~Backend();
 
   // ---- target (RenderTargets.cpp) ----
@@ -164,6 +200,13 @@ struct Renderer::Backend {
   void destroyTexts();
   Vec2 measureText(const std::string& text, float px, float wrapWidth);
   Vec2 drawText(const std::string& text, Rect box, float px, Color c, TextAnchor anchor, bool wrap);
+  // Where drawText puts each line's picture (viewport pixels, y down).
+  struct PlacedLine {
+    TextEntry* entry;
+    SDL_FRect dst;
+  };
+  Vec2 layoutText(const std::string& text, Rect box, float px, TextAnchor anchor, bool wrap, std::vector<PlacedLine>& out);
+  std::vector<PlacedLine> placed;
 };
 
 // Splits a mesh's triangles at u = u0 and u = u1 (texture coordinates over the whole

@@ -19,6 +19,7 @@ Renderer::Backend::~Backend() {
 
 void Renderer::Backend::releaseTarget() {
   still.drop();
+  kept.drop();
   still.lastSums.clear();
   still.lastKey = 0;
   destroyTextures();
@@ -40,7 +41,21 @@ void Renderer::Backend::prepare() {
     imgInit = true;
   }
   SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  software = SDL_GetRendererInfo(sdl, &info) == 0 &&
+             ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::string(info.name) == "software"));
+  regionClip = false;
   makeDot();
+}
+
+void Renderer::Backend::applyClip(const SDL_Rect* inner) {
+  if (!regionClip) {
+    SDL_RenderSetClipRect(sdl, inner);
+    return;
+  }
+  SDL_Rect r = region;
+  if (inner && !SDL_IntersectRect(inner, &region, &r)) r = SDL_Rect{region.x, region.y, 0, 0};
+  SDL_RenderSetClipRect(sdl, &r);
 }
 
 // ---- batching ----

@@ -167,6 +167,9 @@ class Renderer : public Service {
   // How many drawables the still layer held in the last drawn frame (0: none; see
   // RenderBackend.h).
   size_t stillLayerRun() const { return lastStillRun_; }
+  // How much of the view the last drawn frame drew again (1: all of it; less when only
+  // the regions that changed were drawn over the kept last frame).
+  float lastRedrawnShare() const;
   // False when the last drawFrame found the picture unchanged and drew nothing.
   bool lastFrameDrawn() const { return lastFrameDrawn_; }
   // Frames in a row that needed no drawing.
@@ -208,11 +211,17 @@ class Renderer : public Service {
   // This frame's meshes, without what cannot be seen (see Renderer.cpp).
   void buildVisibleMeshes();
   void addCovers(const Drawable& d, const Mesh& m);
-  void drawBuilt(size_t from, size_t to);
+  // From..to of the built meshes or the overlay calls; with a region, only what touches it.
+  void drawBuilt(size_t from, size_t to, const SDL_Rect* region = nullptr);
   void recordOverlays();
-  void playCalls(size_t from, size_t to);
-  size_t drawBottom(Color bg, const SDL_Rect& vp);
+  void playCalls(size_t from, size_t to, const SDL_Rect* region = nullptr);
+  uint64_t drawKey(Color bg, const SDL_Rect& vp) const;
+  size_t prepareStill(uint64_t key, Color bg, const SDL_Rect& vp);
+  void drawStillPart(Color bg, const SDL_Rect& all, const SDL_Rect* region, size_t held);
   bool makeStillLayer(uint64_t key, Color bg, const SDL_Rect& vp, size_t run);
+  void collectItems();
+  bool findRegions(uint64_t key, size_t held);
+  bool drawKept(uint64_t key, Color bg, const SDL_Rect& vp, size_t held);
   // Drawn frames a bottom run must keep still before it goes into the still layer.
   static constexpr int kStillFrames = 10;
   static constexpr size_t kMaxCovers = 32;

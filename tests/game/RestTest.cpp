@@ -97,13 +97,17 @@ TEST_F(RestTest, RoomsThatMoveByThemselvesHaveOnlyAmbientMotionAtRest) {
 }
 
 TEST_F(RestTest, AmbientFramesLookTheSameAsDrawingEverything) {
-  for (const char* scene : {"OutDoorScene", "HallScene", "BedRoomScene"}) {
+  // Each frame is drawn over the kept last one, only where it changed; every 25th is
+  // checked against drawing everything from scratch (after which the next is drawn whole).
+  for (const char* scene : {"Title", "Loading", "OutDoorScene", "HallScene", "DinningScene", "WashRoomScene", "MiniGame1", "BedRoomScene"}) {
     SCOPED_TRACE(scene);
     load(scene);
     step(120);
+    int partial = 0;
     for (int frame = 1; frame <= 75; ++frame) {
       step();
       ASSERT_TRUE(bm::renderer().drawFrame());
+      if (bm::renderer().lastRedrawnShare() < 1) ++partial;
       if (frame % 25 != 0) continue;
       SCOPED_TRACE(frame);
       EXPECT_GT(bm::renderer().stillLayerRun(), 0u) << "the still bottom comes from its layer";
@@ -116,6 +120,12 @@ TEST_F(RestTest, AmbientFramesLookTheSameAsDrawingEverything) {
       for (size_t i = 0; i < saved.size(); ++i)
         if (!(saved[i] == everything[i])) ++differ;
       EXPECT_EQ(differ, 0u);
+    }
+    // On the software renderer a region that cuts a scaled picture takes the whole picture
+    // (see Renderer::findRegions), so a room with big pictures over its moving things may
+    // be drawn whole; the hall's ghost moves where only a little lies over it.
+    if (std::string(scene) == "HallScene") {
+      EXPECT_GT(partial, 50) << "frames drawn only where they changed";
     }
   }
 }
