@@ -644,9 +644,9 @@ size_t Renderer::prepareStill(uint64_t key, Color bg, const SDL_Rect& vp) {
   L.lastSums.assign(b.allSums.begin(), b.allSums.end());
   L.lastKey = key;
 
-  bool fits = L.tex && L.frameKey == key && L.sums.size() <= n &&
+  bool fits = L.tex.ready() && L.frameKey == key && L.sums.size() <= n &&
               std::equal(L.sums.begin(), L.sums.end(), b.allSums.begin());
-  if (!fits && L.tex) L.drop();
+  if (!fits && L.tex.ready()) L.drop();
   // A longer still run than the layer holds: draw the layer (again).
   if (run > (fits ? L.sums.size() : 0) && makeStillLayer(key, bg, vp, run)) fits = true;
   if (!fits) return 0;
@@ -658,46 +658,54 @@ size_t Renderer::prepareStill(uint64_t key, Color bg, const SDL_Rect& vp) {
 void Renderer::drawStillPart(Color bg, const SDL_Rect& all, const SDL_Rect* region, size_t held) {
   auto& b = *backend_;
   const SDL_Rect& r = region ? *region : all;
-  if (held == 0 || !b.still.tex) {
+  if (held == 0 || !b.still.tex.ready()) {
     SDL_SetRenderDrawBlendMode(b.sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(b.sdl, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
     SDL_RenderFillRect(b.sdl, &r);
     SDL_SetRenderDrawBlendMode(b.sdl, SDL_BLENDMODE_BLEND);
     return;
   }
-  SDL_RenderCopy(b.sdl, b.still.tex, &r, &r);
+  b.still.tex.copy(b.sdl, &r);
 }
 
 bool Renderer::makeStillLayer(uint64_t key, Color bg, const SDL_Rect& vp, size_t run) {
   auto& b = *backend_;
   auto& L = b.still;
-  const int limit = maxTextureSize();
-  if (!SDL_RenderTargetSupported(b.sdl) || (limit > 0 && (vp.w > limit || vp.h > limit))) return false;
-  if (!L.tex || L.w != vp.w || L.h != vp.h) {
-    L.drop();
-    L.tex = SDL_CreateTexture(b.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, vp.w, vp.h);
-    if (!L.tex) return false;
-    L.w = vp.w, L.h = vp.h;
-    // Copied pixel for pixel over whatever is there.
-    SDL_SetTextureBlendMode(L.tex, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(L.tex, SDL_ScaleModeNearest);
-  }
+  if (!L.tex.make(b.sdl, vp.w, vp.h, viewTextureLimit())) return false;
   b.flush();
-  if (SDL_SetRenderTarget(b.sdl, L.tex) != 0) {
-    L.drop();
-    return false;
-  }
-  fillBackground(b.sdl, bg, vp.w, vp.h);
   const size_t nb = b.built.size();
-  drawBuilt(0, std::min(run, nb));
-  if (run > nb) playCalls(0, run - nb);
+  bool ok = true;
+  for (size_t t = 0; t < L.tex.tiles.size() && ok; ++t) {
+    if (!L.tex.select(b.sdl, t)) {
+      ok = false;
+      break;
+    }
+    fillBackground(b.sdl, bg, vp.w, vp.h);
+    drawBuilt(0, std::min(run, nb));
+    if (run > nb) playCalls(0, run - nb);
+  }
   SDL_SetRenderTarget(b.sdl, nullptr);
   // Back on the output the viewport and clip are the output's whole: the view's again.
   SDL_RenderSetViewport(b.sdl, &vp);
   SDL_RenderSetClipRect(b.sdl, nullptr);
+  if (!ok) {
+    L.drop();
+    return false;
+  }
   L.sums.assign(b.allSums.begin(), b.allSums.begin() + static_cast<ptrdiff_t>(run));
   L.frameKey = key;
   return true;
+}
+
+int Renderer::viewTextureLimit() const {
+  const int own = maxTextureSize();
+  const int test = backend_->viewTextureLimit;
+  return test > 0 && (own <= 0 || test < own) ? test : own;
+}
+
+void Renderer::limitViewTextures(int px) {
+  backend_->viewTextureLimit = std::max(0, px);
+  invalidate();
 }
 
 float Renderer::lastRedrawnShare() const { return backend_->lastRedrawn; }
@@ -889,7 +897,7 @@ bool Renderer::findRegions(uint64_t key, size_t held) {
   long long total = 0;
   for (const SDL_Rect& r : b.regions) total += area(r);
 
-  return total * 2 <= static_cast<long long>(K.w) * K.h;
+  return total * 2 <= static_cast<long long>(K.tex.w) * K.tex.h;
 }
 
 // Draws the frame into the kept frame, all of it or only the regions that changed, and
@@ -898,53 +906,58 @@ bool Renderer::findRegions(uint64_t key, size_t held) {
 bool Renderer::drawKept(uint64_t key, Color bg, const SDL_Rect& vp, size_t held) {
   auto& b = *backend_;
   auto& K = b.kept;
-  const int limit = maxTextureSize();
-  if (!SDL_RenderTargetSupported(b.sdl) || (limit > 0 && (vp.w > limit || vp.h > limit))) {
+  if (!K.tex.make(b.sdl, vp.w, vp.h, viewTextureLimit())) {
     K.drop();
     return false;
-  }
-  if (!K.tex || K.w != vp.w || K.h != vp.h) {
-    K.drop();
-    K.tex = SDL_CreateTexture(b.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, vp.w, vp.h);
-    if (!K.tex) return false;
-    K.w = vp.w, K.h = vp.h;
-    SDL_SetTextureBlendMode(K.tex, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(K.tex, SDL_ScaleModeNearest);
   }
   collectItems();
   const bool inRegions = findRegions(key, held);
   b.flush();
-  if (SDL_SetRenderTarget(b.sdl, K.tex) != 0) {
-    K.drop();
-    return false;
-  }
   const SDL_Rect all{0, 0, vp.w, vp.h};
   const size_t nb = b.built.size();
   const size_t fromCall = held > nb ? std::min(held - nb, b.calls.size()) : 0;
-  if (inRegions) {
-    long long drawn = 0;
-    for (const SDL_Rect& r : b.regions) {
-      b.regionClip = true;
-      b.region = r;
-      SDL_RenderSetClipRect(b.sdl, &r);
-      drawStillPart(bg, all, &r, held);
-      drawBuilt(std::min(held, nb), nb, &r);
-      playCalls(fromCall, b.calls.size(), &r);
-      drawn += area(r);
+  bool ok = true;
+  long long drawn = 0;
+  for (size_t t = 0; t < K.tex.tiles.size() && ok; ++t) {
+    const SDL_Rect& tile = K.tex.tiles[t].at;
+    if (inRegions) {
+      bool selected = false;
+      for (const SDL_Rect& whole : b.regions) {
+        SDL_Rect r;
+        if (!SDL_IntersectRect(&whole, &tile, &r)) continue;
+        if (!selected && !(selected = K.tex.select(b.sdl, t))) {
+          ok = false;
+          break;
+        }
+        b.regionClip = true;
+        b.region = r;
+        SDL_RenderSetClipRect(b.sdl, &r);
+        drawStillPart(bg, all, &r, held);
+        drawBuilt(std::min(held, nb), nb, &r);
+        playCalls(fromCall, b.calls.size(), &r);
+        drawn += area(r);
+      }
+      b.regionClip = false;
+    } else {
+      if (!K.tex.select(b.sdl, t)) {
+        ok = false;
+        break;
+      }
+      SDL_RenderSetClipRect(b.sdl, nullptr);
+      drawStillPart(bg, all, nullptr, held);
+      drawBuilt(std::min(held, nb), nb);
+      playCalls(fromCall, b.calls.size());
     }
-    b.regionClip = false;
-    b.lastRedrawn = static_cast<float>(static_cast<double>(drawn) / static_cast<double>(area(all)));
-  } else {
-    SDL_RenderSetClipRect(b.sdl, nullptr);
-    drawStillPart(bg, all, nullptr, held);
-    drawBuilt(std::min(held, nb), nb);
-    playCalls(fromCall, b.calls.size());
-    b.lastRedrawn = 1;
   }
+  b.lastRedrawn = inRegions ? static_cast<float>(static_cast<double>(drawn) / static_cast<double>(area(all))) : 1;
   SDL_SetRenderTarget(b.sdl, nullptr);
   SDL_RenderSetViewport(b.sdl, &vp);
   SDL_RenderSetClipRect(b.sdl, nullptr);
-  SDL_RenderCopy(b.sdl, K.tex, nullptr, &all);
+  if (!ok) {
+    K.drop();
+    return false;
+  }
+  K.tex.copy(b.sdl, nullptr);
   K.items.swap(b.items);
   K.key = key;
   K.valid = true;

@@ -170,6 +170,9 @@ class Renderer : public Service {
   // How much of the view the last drawn frame drew again (1: all of it; less when only
   // the regions that changed were drawn over the kept last frame).
   float lastRedrawnShare() const;
+  // The largest side the still layer and the kept frame take one texture with, beyond
+  // which they come in tiles (0: the target's own limit; a smaller one for tests).
+  void limitViewTextures(int px);
   // False when the last drawFrame found the picture unchanged and drew nothing.
   bool lastFrameDrawn() const { return lastFrameDrawn_; }
   // Frames in a row that needed no drawing.
@@ -219,6 +222,7 @@ class Renderer : public Service {
   size_t prepareStill(uint64_t key, Color bg, const SDL_Rect& vp);
   void drawStillPart(Color bg, const SDL_Rect& all, const SDL_Rect* region, size_t held);
   bool makeStillLayer(uint64_t key, Color bg, const SDL_Rect& vp, size_t run);
+  int viewTextureLimit() const;
   void collectItems();
   bool findRegions(uint64_t key, size_t held);
   bool drawKept(uint64_t key, Color bg, const SDL_Rect& vp, size_t held);
