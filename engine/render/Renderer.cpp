@@ -994,8 +994,9 @@ bool Renderer::renderScene(bool reuseMeshes) {
   const size_t nb = b.built.size();
   const SDL_Rect all{0, 0, sdlVp.w, sdlVp.h};
   if (drawEverything_) {
+    // Straight onto the target: the kept frame still holds the last frame drawn through
+    // it, so the next one goes on from there.
     lastStillRun_ = 0;
-    b.kept.valid = false;
     b.lastRedrawn = 1;
     drawStillPart(bg, all, nullptr, 0);
     drawBuilt(0, nb);

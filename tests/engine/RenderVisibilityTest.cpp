@@ -325,7 +325,7 @@ TEST_F(RenderVisibilityTest, AFrameDrawnOnlyWhereItChangedLooksLikeDrawingEveryt
       cam->object()->setLocalPosition(camAt);
       ASSERT_TRUE(renderer().drawFrame());
       if (renderer().lastRedrawnShare() < 1) ++partial;
-      if (frame % 13 != 12) continue;
+      if (frame % 3 != 2) continue;
       SCOPED_TRACE(frame);
       const std::vector<Color> kept = pixels();
       renderer().setDrawEverything(true);

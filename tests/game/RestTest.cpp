@@ -97,8 +97,9 @@ TEST_F(RestTest, RoomsThatMoveByThemselvesHaveOnlyAmbientMotionAtRest) {
 }
 
 TEST_F(RestTest, AmbientFramesLookTheSameAsDrawingEverything) {
-  // Each frame is drawn over the kept last one, only where it changed; every 25th is
-  // checked against drawing everything from scratch (after which the next is drawn whole).
+  // Each frame is drawn over the kept last one, only where it changed; every 5th is
+  // checked against drawing everything from scratch (straight onto the target, leaving the
+  // kept frame to go on from).
   for (const char* scene : {"Title", "Loading", "OutDoorScene", "HallScene", "DinningScene", "WashRoomScene", "MiniGame1", "BedRoomScene"}) {
     SCOPED_TRACE(scene);
     load(scene);
@@ -108,9 +109,11 @@ TEST_F(RestTest, AmbientFramesLookTheSameAsDrawingEverything) {
       step();
       ASSERT_TRUE(bm::renderer().drawFrame());
       if (bm::renderer().lastRedrawnShare() < 1) ++partial;
-      if (frame % 25 != 0) continue;
+      if (frame % 5 != 0) continue;
       SCOPED_TRACE(frame);
-      EXPECT_GT(bm::renderer().stillLayerRun(), 0u) << "the still bottom comes from its layer";
+      if (frame > 15) {
+        EXPECT_GT(bm::renderer().stillLayerRun(), 0u) << "the still bottom comes from its layer";
+      }
       const std::vector<bm::Color> saved = pixels();
       bm::renderer().setDrawEverything(true);
       ASSERT_TRUE(bm::renderer().drawFrame());
@@ -125,7 +128,7 @@ TEST_F(RestTest, AmbientFramesLookTheSameAsDrawingEverything) {
     // (see Renderer::findRegions), so a room with big pictures over its moving things may
     // be drawn whole; the hall's ghost moves where only a little lies over it.
     if (std::string(scene) == "HallScene") {
-      EXPECT_GT(partial, 50) << "frames drawn only where they changed";
+      EXPECT_GE(partial, 60) << "frames drawn only where they changed, once the still layer holds the room";
     }
   }
 }
