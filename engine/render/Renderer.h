@@ -16,6 +16,16 @@
 // nothing changed colour, no overlay drew anything new) is not drawn again: the frame's
 // geometry and overlay calls are summed up first and compared with the last drawn one.
 //
+// A frame that is drawn is drawn over the last one, kept in a texture of the view's size
+// (in tiles when the view is larger than one texture may be): each drawing's sum and the
+// pixels it may touch are compared with the kept frame's, and only the regions where a
+// drawing changed, appeared or went are drawn again, with everything that touches them,
+// in order; then the whole kept frame is shown. A moved view, drawings that changed their
+// order, or regions over half the view draw the whole frame. The pixels are those of
+// drawing everything (the software renderer's regions take in whole any scaled picture
+// they cut, since it samples a cut picture differently). Without target textures the
+// frame is drawn straight, whole.
+//
 // On a drawable taller than kHiResAbove times the design height the hi-res pictures are
 // drawn (see SpriteAsset.h), tiled where the manifest says so.
 //
