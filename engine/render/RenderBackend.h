@@ -177,7 +177,7 @@ struct Renderer::Backend {
     }
   } kept;
   // The largest side the still layer's and the kept frame's textures may have (0: the
-  // target's own limit); tests make it small to see the tiles at work.
+  // target's own limit, below 0: none); tests make it small to see the tiles at work.
   int viewTextureLimit = 0;
   std::vector<Item> items;         // this frame's, world first, then the overlay calls
   std::vector<SDL_Rect> regions;   // this frame's regions to redraw (viewport pixels)

@@ -671,7 +671,7 @@ void Renderer::drawStillPart(Color bg, const SDL_Rect& all, const SDL_Rect* regi
 bool Renderer::makeStillLayer(uint64_t key, Color bg, const SDL_Rect& vp, size_t run) {
   auto& b = *backend_;
   auto& L = b.still;
-  if (!L.tex.make(b.sdl, vp.w, vp.h, viewTextureLimit())) return false;
+  if (b.viewTextureLimit < 0 || !L.tex.make(b.sdl, vp.w, vp.h, viewTextureLimit())) return false;
   b.flush();
   const size_t nb = b.built.size();
   bool ok = true;
@@ -704,7 +704,7 @@ int Renderer::viewTextureLimit() const {
 }
 
 void Renderer::limitViewTextures(int px) {
-  backend_->viewTextureLimit = std::max(0, px);
+  backend_->viewTextureLimit = px;
   invalidate();
 }
 
@@ -906,7 +906,7 @@ bool Renderer::findRegions(uint64_t key, size_t held) {
 bool Renderer::drawKept(uint64_t key, Color bg, const SDL_Rect& vp, size_t held) {
   auto& b = *backend_;
   auto& K = b.kept;
-  if (!K.tex.make(b.sdl, vp.w, vp.h, viewTextureLimit())) {
+  if (b.viewTextureLimit < 0 || !K.tex.make(b.sdl, vp.w, vp.h, viewTextureLimit())) {
     K.drop();
     return false;
   }

@@ -181,7 +181,9 @@ class Renderer : public Service {
   // the regions that changed were drawn over the kept last frame).
   float lastRedrawnShare() const;
   // The largest side the still layer and the kept frame take one texture with, beyond
-  // which they come in tiles (0: the target's own limit; a smaller one for tests).
+  // which they come in tiles (0: the target's own limit; a smaller one for tests; below 0:
+  // none at all, as on a target without target textures, where every frame is drawn
+  // straight and whole).
   void limitViewTextures(int px);
   // False when the last drawFrame found the picture unchanged and drew nothing.
   bool lastFrameDrawn() const { return lastFrameDrawn_; }

@@ -280,6 +280,9 @@ TEST_F(RenderVisibilityTest, AFrameDrawnOnlyWhereItChangedLooksLikeDrawingEveryt
   float fade = 1;
   Vec3 camAt{0, 0, -10};
   auto at = [](int f) { return Vec3{-0.6f + 0.021f * static_cast<float>(f), -0.1f + 0.004f * static_cast<float>(f), 0}; };
+  // Without target textures (some phones' and browsers' drawing) every frame is drawn
+  // straight and whole: the same pixels, nothing kept.
+  bool noViewTextures = false;
   const std::vector<KeptCase> cases = {
       {"a ball moving under a see-through shelf", [&](int f) { mover->object()->setLocalPosition(at(f)); }, true},
       {"a ball moving over everything",
@@ -300,6 +303,13 @@ TEST_F(RenderVisibilityTest, AFrameDrawnOnlyWhereItChangedLooksLikeDrawingEveryt
       {"the panel fading", [&](int f) { fade = 1 - 0.02f * static_cast<float>(f); }, true},
       {"the caption changing", [&](int f) { caption = f % 8 < 4 ? "Boo!" : "Hello, ghost"; }, true},
       {"the camera panning", [&](int f) { camAt = Vec3{0.01f * static_cast<float>(f), 0, -10}; }, false},
+      {"a ball moving where nothing can be kept",
+       [&](int f) {
+         if (!noViewTextures) renderer().limitViewTextures(-1);
+         noViewTextures = true;
+         mover->object()->setLocalPosition(at(f));
+       },
+       false},
   };
   auto panel = picture("panel", Color{0.9f, 0.8f, 0.6f, 0.7f}, 5);
   for (const KeptCase& c : cases) {
@@ -307,7 +317,7 @@ TEST_F(RenderVisibilityTest, AFrameDrawnOnlyWhereItChangedLooksLikeDrawingEveryt
     Engine::reset();
     SetUp();
     if (font) assets().setRoots(BM_SOURCE_CONTENT_DIR, gen);
-    caption = "Boo!", fade = 1, camAt = Vec3{0, 0, -10};
+    caption = "Boo!", fade = 1, camAt = Vec3{0, 0, -10}, noViewTextures = false;
     put(picture("wall", Color{0.3f, 0.5f, 0.7f, 1}), {0, 0, 0}, 12, 0);
     shelf = put(picture("shelf", Color{0.8f, 0.6f, 0.2f, 0.6f}, 6), {-0.2f, 0, 0}, 3, 2);
     mover = put(picture("ball", Color{1, 0.2f, 0.2f, 0.8f}, 4), at(0), 1.5f, 1);
@@ -336,7 +346,10 @@ TEST_F(RenderVisibilityTest, AFrameDrawnOnlyWhereItChangedLooksLikeDrawingEveryt
     if (c.onlyPart)
       EXPECT_GT(partial, 20) << "frames drawn only where they changed";
     else
-      EXPECT_EQ(partial, 0) << "a moved view is drawn whole";
+      EXPECT_EQ(partial, 0) << "drawn whole";
+    if (noViewTextures) {
+      EXPECT_EQ(renderer().stillLayerRun(), 0u);
+    }
   }
   EXPECT_TRUE(errors.empty());
 }
