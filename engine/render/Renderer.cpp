@@ -786,7 +786,7 @@ void Renderer::collectItems() {
       x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
     const Drawable* d = b.built[i];
-    b.items.push_back(Backend::Item{b.builtSums[i], pixelsTouched(x0, y0, x1, y1, W, H),
+    b.items.push_back(Backend::Item{b.builtSums[i], m.vertices.empty() ? SDL_Rect{0, 0, 0, 0} : pixelsTouched(x0, y0, x1, y1, W, H),
                                     d->textureSprite() != nullptr || d->wantsDotTexture()});
   }
   bool clipped = false;
