@@ -17,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
+#include "game/activities/HintHand.h"
 #include "game/core/AmbientMotion.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
@@ -87,12 +88,18 @@ TEST_F(RestTest, RoomsThatMoveByThemselvesHaveOnlyAmbientMotionAtRest) {
     SCOPED_TRACE(scene);
     load(scene);
     step(180);
-    int busy = 0;
+    int busy = 0, hinting = 0;
     for (int i = 0; i < 1200; ++i) {
       step();
       if (game::roomIsBusy()) ++busy;
+      for (auto* h : bm::world().findObjectsOfType<game::HintHand>(true))
+        if (h->isShowing()) ++hinting;
     }
     EXPECT_EQ(busy, 0) << "frames of 1200 with something moving that is not ambient";
+    // Left alone 8 s, the bedroom shows its hint hand: that too is the room's own motion.
+    if (std::string(scene) == "BedRoomScene") {
+      EXPECT_GT(hinting, 0) << "the hint hand showed";
+    }
   }
 }
 
