@@ -13,6 +13,7 @@
 
 #include "app/CrashReport.h"
 #include "app/GameFlags.h"
+#include "app/ReachCheck.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -23,10 +24,14 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "game/activities/ObjectGenerator.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/core/MainScript.h"
+#include "game/flow/GrownUpsCorner.h"
+#include "game/flow/ParentalGate.h"
 #include "game/world/CameraController.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
@@ -186,6 +191,220 @@ class Monkey {
     return false;
   }
 
+
+  // ---- activities in several steps ----
+  // Where a finger reaches each thing in view now (the room's own pointer route decides),
+  // by object path; nothing that a finger cannot reach is ever pressed for a chain.
+  std::unordered_map<std::string, ReachPoint> reachable() {
+    std::unordered_map<std::string, ReachPoint> out;
+    for (auto& p : reachNow())
+      if (p.reached()) out.emplace(p.target, p);
+    return out;
+  }
+
+  // A point of an area a carried thing may land on: a free point of its row when it has one,
+  // else the middle of its box; false when it is out of view.
+  bool landingPoint(Collider& area, const SceneObject* carried, Vec2& out) {
+    Camera* cam = Camera::main();
+    if (!cam || !area.isActiveAndEnabled()) return false;
+    std::vector<Vec3> spots;
+    if (auto* P = area.object()->getComponent<game::PlacingObjectData>())
+      for (auto& pt : P->arrayOfPoints) {
+        SceneObject* o = pt.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        bool taken = false;
+        for (int i = 0; i < o->childCount(); ++i)
+          if (o->child(i) != carried && o->child(i)->getComponent<game::Interactable>()) taken = true;
+        if (!taken) spots.push_back(o->position());
+      }
+    if (spots.empty()) spots.push_back(area.bounds().center);
+    const Vec3 s = cam->worldToScreen(spots[static_cast<size_t>(randInt(0, static_cast<int>(spots.size()) - 1))]);
+    if (!onScreen(s) || ui().elementAt(s.xy())) return false;
+    out = s.xy();
+    return true;
+  }
+
+  // The places that take an item now, as screen points it can be carried to.
+  std::vector<Vec2> landingsFor(const game::Interactable& it) {
+    std::vector<Vec2> out;
+    for (auto& ref : it.arrayOfAreasToCollideWith) {
+      Vec2 p;
+      if (Collider* c = ref.get(); c && landingPoint(*c, it.object(), p)) out.push_back(p);
+    }
+    return out;
+  }
+
+  // Something in view a carried thing may be held over: anything with a collider (a dust
+  // patch, a garden patch, a glass, a tap's stream) that is not the floor or a wall.
+  bool somethingToHoldOver(const SceneObject* carried, Vec2& out) {
+    Camera* cam = Camera::main();
+    if (!cam) return false;
+    const float big = 0.4f * 2 * cam->orthographicSize;
+    std::vector<Vec3> spots;
+    for (SceneObject* root : world().roots())
+      for (Collider* c : root->getComponentsInChildren<Collider>(false)) {
+        SceneObject* o = c->object();
+        if (!c->isActiveAndEnabled() || o == carried || (carried && carried->isAncestorOf(o)) || o->getComponent<RectTransform>())
+          continue;
+        const Bounds b = c->bounds();
+        if (b.size().x > big || b.size().y > big) continue;
+        spots.push_back(b.center);
+      }
+    for (int i = 0; i < 6 && !spots.empty(); ++i) {
+      const Vec3 s = cam->worldToScreen(spots[static_cast<size_t>(randInt(0, static_cast<int>(spots.size()) - 1))]);
+      if (onScreen(s) && !ui().elementAt(s.xy())) {
+        out = s.xy();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // A carry that ends at `to`: short, or a long stay with the finger rubbing about there
+  // (what the mop, the watering can and the jug need). Returns the frame of its up.
+  long carry(long at, Vec2 from, Vec2 to, bool stay) {
+    push({at, Action::Kind::Down, 0, from, 0});
+    long f = at + 1;
+    const int moves = randInt(8, 40);
+    for (int i = 1; i <= moves; ++i, ++f) {
+      const float t = static_cast<float>(i) / static_cast<float>(moves);
+      push({f, Action::Kind::Move, 0, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, 0});
+    }
+    Vec2 last = to;
+    if (stay) {
+      const int rubs = randInt(6, 40);
+      const float reach = randFloat(0, 40);
+      for (int i = 0; i < rubs; ++i) {
+        f += randInt(4, 12);
+        last = {to.x + randFloat(-reach, reach), to.y + randFloat(-reach, reach)};
+        push({f, Action::Kind::Move, 0, last, 0});
+      }
+    }
+    f += randInt(0, 8);
+    push({f, Action::Kind::Up, 0, last, 0});
+    return f;
+  }
+
+  // One activity: carry a thing in view (or the next thing a dispenser hands out into the
+  // finger) to a place that takes it or over something, then maybe tap what is near, then
+  // maybe wait. False when nothing in view can start one.
+  bool chainEvent(long at) {
+    Camera* cam = Camera::main();
+    if (!cam || game::ItemMover::selectedItem) return false;
+    const auto reach = reachable();
+    struct Start {
+      Vec2 from;
+      SceneObject* carried;
+      std::vector<Vec2> landings;
+    };
+    std::vector<Start> starts;
+    for (auto* it : world().findObjectsOfType<game::Interactable>()) {
+      if (!it->isAllowToDrag || it->isCharacterItem()) continue;
+      auto r = reach.find(it->object()->path());
+      if (r == reach.end()) continue;
+      starts.push_back({r->second.screen, it->object(), landingsFor(*it)});
+    }
+    // A dispenser that puts its next thing straight into the finger starts a carry too.
+    for (auto* g : world().findObjectsOfType<game::ObjectGenerator>()) {
+      if (!g->isObjectPickWhenClick || g->arrayOfObjectsHolding.empty()) continue;
+      auto r = reach.find(g->object()->path());
+      if (r == reach.end()) continue;
+      const int n = static_cast<int>(g->arrayOfObjectsHolding.size());
+      const int next = g->currentIndexToActive >= 0 && g->currentIndexToActive < n ? g->currentIndexToActive : 0;
+      SceneObject* o = g->arrayOfObjectsHolding[static_cast<size_t>(next)].get();
+      auto* it = o ? o->getComponent<game::Interactable>() : nullptr;
+      starts.push_back({r->second.screen, o, it ? landingsFor(*it) : std::vector<Vec2>{}});
+    }
+    if (starts.empty()) return false;
+    // Mostly a thing that has somewhere to go.
+    std::vector<size_t> placeable;
+    for (size_t i = 0; i < starts.size(); ++i)
+      if (!starts[i].landings.empty()) placeable.push_back(i);
+    const bool toPlace = !placeable.empty() && chance(0.7f);
+    const Start& s = toPlace ? starts[placeable[static_cast<size_t>(randInt(0, static_cast<int>(placeable.size()) - 1))]]
+                             : starts[static_cast<size_t>(randInt(0, static_cast<int>(starts.size()) - 1))];
+    Vec2 to;
+    if (toPlace) to = s.landings[static_cast<size_t>(randInt(0, static_cast<int>(s.landings.size()) - 1))];
+    else if (!somethingToHoldOver(s.carried, to)) return false;
+    long f = carry(at, s.from, to, toPlace ? chance(0.2f) : chance(0.8f));
+    // Then what is near reacts to a tap: the machine, the oven door, the oven, a switch.
+    if (chance(0.6f)) {
+      const Vec2 w = cam->screenToWorld(Vec3(to.x, to.y, 0)).xy();
+      std::vector<Vec2> near;
+      for (auto& [path, p] : reach)
+        if ((p.world - w).length() < 3.0f && !ui().elementAt(p.screen)) near.push_back(p.screen);
+      for (int taps = randInt(1, 3); taps > 0 && !near.empty(); --taps) {
+        f += randInt(10, 60);
+        const Vec2 p = near[static_cast<size_t>(randInt(0, static_cast<int>(near.size()) - 1))];
+        push({f, Action::Kind::Down, 0, p, 0});
+        f += randInt(1, 4);
+        push({f, Action::Kind::Up, 0, p, 0});
+      }
+    }
+    // And a wait for what follows (the juice, the baking, a seed bag pouring).
+    if (chance(0.3f)) {
+      ++report_.idleStretches;
+      nextEventAt_ = f + randInt(180, 420);
+    }
+    return true;
+  }
+
+  // ---- a grown-up ----
+  // The digits the gate asks for, read from its question as a grown-up reads it.
+  static std::vector<int> digitsAsked(const std::string& question) {
+    static const char* const words[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    std::vector<int> out;
+    std::string word;
+    auto take = [&] {
+      for (int d = 0; d < 10 && !word.empty(); ++d)
+        if (word == words[d]) out.push_back(d);
+      word.clear();
+    };
+    for (char c : question) {
+      if (c >= 'a' && c <= 'z') word += c;
+      else if (c >= 'A' && c <= 'Z') word += static_cast<char>(c - 'A' + 'a');
+      else take();
+    }
+    take();
+    return out;
+  }
+
+  // A grown-up's turn: the gate answered, or a press inside the open corner, or the
+  // corner's padlock. False when there is nothing for a grown-up here.
+  bool grownUpEvent(long at) {
+    auto* gate = game::ParentalGate::instance.get();
+    if (gate && gate->isOpen()) {
+      if (gate->isWaiting() || gate->showingWrong()) return false;
+      auto* q = gate->question.get();
+      const std::vector<int> digits = q ? digitsAsked(q->text) : std::vector<int>{};
+      if (digits.empty()) return false;
+      long f = at;
+      for (int d : digits) {
+        if (d >= static_cast<int>(gate->keys.size()) || !gate->keys[static_cast<size_t>(d)]) return false;
+        gesture(f, 0, buttonPoint(gate->keys[static_cast<size_t>(d)]->object()), 0, {}, randInt(0, 2));
+        f += randInt(8, 20);
+      }
+      return true;
+    }
+    auto* corner = game::GrownUpsCorner::instance.get();
+    if (!corner) return false;
+    if (corner->isOpen()) {
+      SceneObject* panel = corner->panel.get();
+      std::vector<Button*> inside;
+      if (panel)
+        for (auto* b : panel->getComponentsInChildren<Button>(false))
+          if (b->isActiveAndEnabled() && b->interactable) inside.push_back(b);
+      if (inside.empty()) return false;
+      gesture(at, 0, buttonPoint(inside[static_cast<size_t>(randInt(0, static_cast<int>(inside.size()) - 1))]->object()), 0, {},
+              randInt(0, 2));
+      return true;
+    }
+    Button* lock = corner->openButton.get();
+    if (!lock || !lock->isActiveAndEnabled()) return false;
+    gesture(at, 0, buttonPoint(lock->object()), 0, {}, randInt(0, 2));
+    return true;
+  }
+
   void push(Action a) {
     auto it = pending_.begin();
     while (it != pending_.end() && it->frame <= a.frame) ++it;
@@ -241,8 +460,12 @@ class Monkey {
       idleFrames_ = randInt(180, 300);
     }
     const int kind = randInt(0, 99);
-    if (chance(static_cast<float>(o_.characterShare)) && characterEvent(at)) {
+    if (chance(static_cast<float>(o_.grownUpShare)) && grownUpEvent(at)) {
+      // done: a grown-up's turn
+    } else if (chance(static_cast<float>(o_.characterShare)) && characterEvent(at)) {
       // done: the character panel's event
+    } else if (chance(static_cast<float>(o_.chainShare)) && chainEvent(at)) {
+      // done: an activity in several steps
     } else if (kind < 30) {  // tap
       gesture(at, 0, aimedPoint(), 0, {}, randInt(0, 2));
     } else if (kind < 65) {  // drag of any length
