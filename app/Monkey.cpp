@@ -2,6 +2,7 @@
 // from the run's seed, so the same seed plays the same session.
 #include "app/Monkey.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -92,6 +93,7 @@ class Monkey {
         report_.worstFrameSeconds = std::max(report_.worstFrameSeconds, dt);
       }
       if (auto e = invariants_.check(dt, loaded || starting); !e.empty()) fail(frame, e);
+      if (o_.frameDone) o_.frameDone();
       ++frame;
       if (frame % 20000 == 0) log_ << "monkey: " << report_.events << " events, " << frame << " frames\n" << std::flush;
     }
@@ -204,9 +206,17 @@ class Monkey {
 
   // A point of an area a carried thing may land on: a free point of its row when it has one,
   // else the middle of its box; false when it is out of view.
-  bool landingPoint(Collider& area, const SceneObject* carried, Vec2& out) {
+  bool landingPoint(Collider& area, const SceneObject* carried, Vec2& out, bool& shut) {
+    shut = !area.isActiveAndEnabled();
     Camera* cam = Camera::main();
-    if (!cam || !area.isActiveAndEnabled()) return false;
+    // A place shut now (a lid or a door over it switches its box off) still counts: the
+    // chain opens what is near first.
+    if (!cam || !area.object()->activeInHierarchy()) return false;
+    // A hand of a character waiting in the closed character panel is out of reach.
+    if (auto* ch = area.object()->getComponentInParent<game::CharacterManager>(); ch && ch->isCharacterInBar()) {
+      auto* bar = game::CharacterBarController::instance.get();
+      if (!bar || !bar->isCharacterPanelOpen) return false;
+    }
     std::vector<Vec3> spots;
     if (auto* P = area.object()->getComponent<game::PlacingObjectData>())
       for (auto& pt : P->arrayOfPoints) {
@@ -225,11 +235,15 @@ class Monkey {
   }
 
   // The places that take an item now, as screen points it can be carried to.
-  std::vector<Vec2> landingsFor(const game::Interactable& it) {
-    std::vector<Vec2> out;
+  struct Landing {
+    Vec2 at;
+    bool shut;  // the place's box is off now (a lid or a door is shut over it)
+  };
+  std::vector<Landing> landingsFor(const game::Interactable& it) {
+    std::vector<Landing> out;
     for (auto& ref : it.arrayOfAreasToCollideWith) {
-      Vec2 p;
-      if (Collider* c = ref.get(); c && landingPoint(*c, it.object(), p)) out.push_back(p);
+      Landing l;
+      if (Collider* c = ref.get(); c && landingPoint(*c, it.object(), l.at, l.shut)) out.push_back(l);
     }
     return out;
   }
@@ -295,14 +309,16 @@ class Monkey {
     struct Start {
       Vec2 from;
       SceneObject* carried;
-      std::vector<Vec2> landings;
+      std::vector<Landing> landings;
+      Vec2 grip;  // from the thing's own point to the finger: the hand keeps it so as it carries
     };
     std::vector<Start> starts;
     for (auto* it : world().findObjectsOfType<game::Interactable>()) {
       if (!it->isAllowToDrag || it->isCharacterItem()) continue;
       auto r = reach.find(it->object()->path());
       if (r == reach.end()) continue;
-      starts.push_back({r->second.screen, it->object(), landingsFor(*it)});
+      const Vec2 origin = cam->worldToScreen(it->object()->position()).xy();
+      starts.push_back({r->second.screen, it->object(), landingsFor(*it), r->second.screen - origin});
     }
     // A dispenser that puts its next thing straight into the finger starts a carry too.
     for (auto* g : world().findObjectsOfType<game::ObjectGenerator>()) {
@@ -313,40 +329,96 @@ class Monkey {
       const int next = g->currentIndexToActive >= 0 && g->currentIndexToActive < n ? g->currentIndexToActive : 0;
       SceneObject* o = g->arrayOfObjectsHolding[static_cast<size_t>(next)].get();
       auto* it = o ? o->getComponent<game::Interactable>() : nullptr;
-      starts.push_back({r->second.screen, o, it ? landingsFor(*it) : std::vector<Vec2>{}});
+      // It comes out under the finger.
+      starts.push_back({r->second.screen, o, it ? landingsFor(*it) : std::vector<Landing>{}, Vec2{0, 0}});
     }
     if (starts.empty()) return false;
-    // Mostly a thing that has somewhere to go.
+    // Mostly a thing that has somewhere to go, the more so a thing with a shut place to go
+    // to (a fruit for the juicer under its lid, food for the oven behind its door).
     std::vector<size_t> placeable;
-    for (size_t i = 0; i < starts.size(); ++i)
-      if (!starts[i].landings.empty()) placeable.push_back(i);
+    for (size_t i = 0; i < starts.size(); ++i) {
+      int weight = starts[i].landings.empty() ? 0 : 1;
+      for (auto& l : starts[i].landings)
+        if (l.shut) weight = 4;
+      for (; weight > 0; --weight) placeable.push_back(i);
+    }
     const bool toPlace = !placeable.empty() && chance(0.7f);
     const Start& s = toPlace ? starts[placeable[static_cast<size_t>(randInt(0, static_cast<int>(placeable.size()) - 1))]]
                              : starts[static_cast<size_t>(randInt(0, static_cast<int>(starts.size()) - 1))];
     Vec2 to;
-    if (toPlace) to = s.landings[static_cast<size_t>(randInt(0, static_cast<int>(s.landings.size()) - 1))];
-    else if (!somethingToHoldOver(s.carried, to)) return false;
-    long f = carry(at, s.from, to, toPlace ? chance(0.2f) : chance(0.8f));
-    // Then what is near reacts to a tap: the machine, the oven door, the oven, a switch.
-    if (chance(0.6f)) {
-      const Vec2 w = cam->screenToWorld(Vec3(to.x, to.y, 0)).xy();
-      std::vector<Vec2> near;
-      for (auto& [path, p] : reach)
-        if ((p.world - w).length() < 3.0f && !ui().elementAt(p.screen)) near.push_back(p.screen);
-      for (int taps = randInt(1, 3); taps > 0 && !near.empty(); --taps) {
-        f += randInt(10, 60);
-        const Vec2 p = near[static_cast<size_t>(randInt(0, static_cast<int>(near.size()) - 1))];
+    bool shut = false;
+    if (toPlace) {
+      // A place shut under a lid or a door is where an activity waits: it comes up more.
+      std::vector<size_t> pick;
+      for (size_t i = 0; i < s.landings.size(); ++i)
+        for (int k = s.landings[i].shut ? 3 : 1; k > 0; --k) pick.push_back(i);
+      const Landing& l = s.landings[pick[static_cast<size_t>(randInt(0, static_cast<int>(pick.size()) - 1))]];
+      // The finger goes where the thing's own point lands on the place's point.
+      to = l.at + s.grip;
+      shut = l.shut;
+      if (!onScreen(Vec3(to.x, to.y, 0)) || ui().elementAt(to)) return false;
+    } else if (!somethingToHoldOver(s.carried, to)) {
+      return false;
+    }
+    const Vec2 w = cam->screenToWorld(Vec3(to.x, to.y, 0)).xy();
+    std::vector<Vec2> near = tapPointsNear(reach, w, s.carried);
+    // Nearest first: what is drawn over the place (its lid, its door, the machine it is in).
+    std::sort(near.begin(), near.end(), [&](Vec2 a, Vec2 b) { return (a - to).length() < (b - to).length(); });
+    auto taps = [&](long f, int n, int among) {
+      for (; n > 0 && !near.empty(); --n) {
+        const Vec2 p = near[static_cast<size_t>(randInt(0, std::min(among, static_cast<int>(near.size())) - 1))];
         push({f, Action::Kind::Down, 0, p, 0});
         f += randInt(1, 4);
         push({f, Action::Kind::Up, 0, p, 0});
+        f += randInt(10, 60);
       }
-    }
+      return f;
+    };
+    // First, now and then, what keeps the place shut is opened (a lid, a door).
+    // (A door or a lid swings open before the place under it takes anything.)
+    long f = chance(shut ? 0.8f : 0.2f) ? taps(at, 1, 2) + randInt(30, 90) : at;
+    f = carry(f, s.from, to, toPlace ? chance(0.2f) : chance(0.8f));
+    // Then what is near reacts to a tap: the machine, the oven door, the oven, a switch.
+    if (chance(0.6f)) f = taps(f + randInt(20, 60), randInt(1, 3), 3);
     // And a wait for what follows (the juice, the baking, a seed bag pouring).
     if (chance(0.3f)) {
       ++report_.idleStretches;
       nextEventAt_ = f + randInt(180, 420);
     }
     return true;
+  }
+
+
+  // Points near a place (world point `w`) where a tap lands on something drawn that answers
+  // it: a thing the reach check finds a finger reaches, or a lid, a door or a control drawn
+  // over its own tap box. Not the carried thing, nothing under a button or a panel.
+  std::vector<Vec2> tapPointsNear(const std::unordered_map<std::string, ReachPoint>& reach, Vec2 w, const SceneObject* carried) {
+    constexpr float kNear = 3.0f;
+    std::vector<Vec2> out;
+    for (auto& [path, p] : reach)
+      if ((p.world - w).length() < kNear && !ui().elementAt(p.screen) && !(carried && carried->path() == path))
+        out.push_back(p.screen);
+    Camera* cam = Camera::main();
+    if (!cam) return out;
+    for (SceneObject* root : world().roots())
+      for (Collider* c : root->getComponentsInChildren<Collider>(false)) {
+        SceneObject* o = c->object();
+        if (!c->isActiveAndEnabled() || o == carried || (carried && carried->isAncestorOf(o)) || o->getComponent<RectTransform>() ||
+            o->getComponent<game::Interactable>() || o->getComponent<game::PlacingObjectData>())
+          continue;
+        auto* sr = o->getComponent<SpriteRenderer>();
+        if (!sr || !sr->isActiveAndEnabled() || !sr->sprite || sr->color.a < 0.05f) continue;
+        // The middle of where its picture and its tap box overlap.
+        const Bounds b = c->bounds(), pic = sr->bounds();
+        const Vec2 lo{std::max(b.min().x, pic.min().x), std::max(b.min().y, pic.min().y)};
+        const Vec2 hi{std::min(b.max().x, pic.max().x), std::min(b.max().y, pic.max().y)};
+        if (lo.x >= hi.x || lo.y >= hi.y) continue;
+        const Vec2 mid{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
+        if ((mid - w).length() >= kNear) continue;
+        const Vec3 sc = cam->worldToScreen(Vec3(mid.x, mid.y, 0));
+        if (onScreen(sc) && !ui().elementAt(sc.xy())) out.push_back(sc.xy());
+      }
+    return out;
   }
 
   // ---- a grown-up ----

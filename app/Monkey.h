@@ -33,6 +33,8 @@ struct MonkeyOptions {
   // Called once a scene has loaded (the monkey's own loads and the game's), before it starts:
   // tests plant a fault in a real room here, to show the monkey reports it.
   std::function<void()> sceneLoaded;
+  // Called after every frame and its checks: tests watch what random play reaches.
+  std::function<void()> frameDone;
 };
 
 struct MonkeyReport {
