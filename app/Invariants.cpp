@@ -14,6 +14,8 @@
 #include "engine/scene/RoomMemory.h"
 #include "game/activities/CellDoorHandler.h"
 #include "game/activities/LockerObject.h"
+#include "game/activities/SeedBag.h"
+#include "game/activities/ShovalCollision.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/core/GameManager.h"
@@ -287,6 +289,10 @@ std::string Invariants::checkItems(bool atRest) {
     if (!atRest || !o->activeInHierarchy()) continue;
     if (o->localScale().x <= 0.001f) return "item at rest has shrunk away: " + o->path();
     if (game::ItemMover::selectedItem == o) continue;
+    // A tool still at its own work is not at rest yet: a seed bag tipped over the hole while
+    // it pours (3.5 s from the drop), a shovel digging.
+    if (auto* bag = o->getComponent<game::SeedBag>(); bag && bag->isWorking()) continue;
+    if (auto* shovel = o->getComponent<game::ShovalCollision>(); shovel && shovel->isWorking()) continue;
     if (Vec3::distance(p, start->second) < kAtHome) continue;
     // At its start in its start parent's frame: home, wherever that parent has been carried
     // (half of a pair on its tray, a thing laid out in a character's hand).

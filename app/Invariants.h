@@ -3,7 +3,8 @@
 // random play can be watched and fixed from its input file.
 //
 // "At rest" means no finger has been down and no pop-up has shown for the lock grace time,
-// and the hand is free. Then no lock is held: not the drag lock, not the camera's, not ForUI.
+// and the hand is free (a seed bag still pouring or a shovel still digging is not at rest
+// yet). Then no lock is held: not the drag lock, not the camera's, not ForUI.
 // The game runs at full speed whenever no settings panel and no full-screen advert is open.
 // An item at rest is then either at its start, held, in an area (at one of its points when
 // the area has points, with at most one item on each point), or on the floor: at the height
