@@ -14,7 +14,6 @@
 
 #include "app/CrashReport.h"
 #include "app/GameFlags.h"
-#include "app/ReachCheck.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -195,13 +194,48 @@ class Monkey {
 
 
   // ---- activities in several steps ----
-  // Where a finger reaches each thing in view now (the room's own pointer route decides),
-  // by object path; nothing that a finger cannot reach is ever pressed for a chain.
-  std::unordered_map<std::string, ReachPoint> reachable() {
-    std::unordered_map<std::string, ReachPoint> out;
-    for (auto& p : reachNow())
-      if (p.reached()) out.emplace(p.target, p);
-    return out;
+  // The thing the hand picks at a world point, as the room's hand chooses among the things
+  // under the finger (the one drawn highest).
+  static game::Interactable* handPickAt(Vec2 w) {
+    auto* mover = game::ItemMover::instance.get();
+    const LayerMask mask = mover ? mover->interactableLayer : LayerMask{1u << 8};
+    game::Interactable* chosen = nullptr;
+    int best = -100;
+    for (Collider* c : physics().overlapCircleAll(w, 0.1f, mask)) {
+      auto* it = c->object()->getComponent<game::Interactable>();
+      if (!it || !it->isAllowToDrag) continue;
+      if (const int p = it->GetHighestSortingOrderTapping(); p > best) {
+        best = p;
+        chosen = it;
+      }
+    }
+    return chosen;
+  }
+
+  // A screen point of a thing's picture where a finger picks that very thing (no button or
+  // panel over it, nothing drawn higher under the finger), half a finger in from the screen's
+  // edge; false when the few points tried all miss it.
+  bool fingerReaches(game::Interactable& it, Vec2& out) {
+    Camera* cam = Camera::main();
+    SceneObject* o = it.object();
+    if (!cam || !o->activeInHierarchy()) return false;
+    Bounds b;
+    if (auto* sr = o->getComponent<SpriteRenderer>(); sr && sr->isActiveAndEnabled() && sr->sprite) b = sr->bounds();
+    else if (auto* c = o->getComponent<Collider>(); c && c->isActiveAndEnabled()) b = c->bounds();
+    else return false;
+    const float margin = 0.75f * static_cast<float>(screen().height()) / (2 * cam->orthographicSize);
+    for (int i = 0; i < 5; ++i) {
+      const Vec2 w = i == 0 ? b.center.xy()
+                            : Vec2{b.min().x + b.size().x * randFloat(0.2f, 0.8f), b.min().y + b.size().y * randFloat(0.2f, 0.8f)};
+      const Vec2 p = cam->worldToScreen(Vec3(w.x, w.y, 0)).xy();
+      if (p.x < margin || p.y < margin || p.x > static_cast<float>(screen().width()) - margin ||
+          p.y > static_cast<float>(screen().height()) - margin)
+        continue;
+      if (ui().elementAt(p) || handPickAt(w) != &it) continue;
+      out = p;
+      return true;
+    }
+    return false;
   }
 
   // A point of an area a carried thing may land on: a free point of its row when it has one,
@@ -305,7 +339,6 @@ class Monkey {
   bool chainEvent(long at) {
     Camera* cam = Camera::main();
     if (!cam || game::ItemMover::selectedItem) return false;
-    const auto reach = reachable();
     struct Start {
       Vec2 from;
       SceneObject* carried;
@@ -314,23 +347,22 @@ class Monkey {
     };
     std::vector<Start> starts;
     for (auto* it : world().findObjectsOfType<game::Interactable>()) {
-      if (!it->isAllowToDrag || it->isCharacterItem()) continue;
-      auto r = reach.find(it->object()->path());
-      if (r == reach.end()) continue;
+      Vec2 from;
+      if (!it->isAllowToDrag || it->isCharacterItem() || !fingerReaches(*it, from)) continue;
       const Vec2 origin = cam->worldToScreen(it->object()->position()).xy();
-      starts.push_back({r->second.screen, it->object(), landingsFor(*it), r->second.screen - origin});
+      starts.push_back({from, it->object(), landingsFor(*it), from - origin});
     }
     // A dispenser that puts its next thing straight into the finger starts a carry too.
     for (auto* g : world().findObjectsOfType<game::ObjectGenerator>()) {
       if (!g->isObjectPickWhenClick || g->arrayOfObjectsHolding.empty()) continue;
-      auto r = reach.find(g->object()->path());
-      if (r == reach.end()) continue;
+      const std::vector<Vec2> at = tapPointsNear(g->object()->position().xy(), nullptr, g->object());
+      if (at.empty()) continue;
       const int n = static_cast<int>(g->arrayOfObjectsHolding.size());
       const int next = g->currentIndexToActive >= 0 && g->currentIndexToActive < n ? g->currentIndexToActive : 0;
       SceneObject* o = g->arrayOfObjectsHolding[static_cast<size_t>(next)].get();
       auto* it = o ? o->getComponent<game::Interactable>() : nullptr;
       // It comes out under the finger.
-      starts.push_back({r->second.screen, o, it ? landingsFor(*it) : std::vector<Landing>{}, Vec2{0, 0}});
+      starts.push_back({at.front(), o, it ? landingsFor(*it) : std::vector<Landing>{}, Vec2{0, 0}});
     }
     if (starts.empty()) return false;
     // Mostly a thing that has somewhere to go, the more so a thing with a shut place to go
@@ -361,7 +393,7 @@ class Monkey {
       return false;
     }
     const Vec2 w = cam->screenToWorld(Vec3(to.x, to.y, 0)).xy();
-    std::vector<Vec2> near = tapPointsNear(reach, w, s.carried);
+    std::vector<Vec2> near = tapPointsNear(w, s.carried);
     // Nearest first: what is drawn over the place (its lid, its door, the machine it is in).
     std::sort(near.begin(), near.end(), [&](Vec2 a, Vec2 b) { return (a - to).length() < (b - to).length(); });
     auto taps = [&](long f, int n, int among) {
@@ -389,22 +421,19 @@ class Monkey {
   }
 
 
-  // Points near a place (world point `w`) where a tap lands on something drawn that answers
-  // it: a thing the reach check finds a finger reaches, or a lid, a door or a control drawn
-  // over its own tap box. Not the carried thing, nothing under a button or a panel.
-  std::vector<Vec2> tapPointsNear(const std::unordered_map<std::string, ReachPoint>& reach, Vec2 w, const SceneObject* carried) {
+  // Points near a place (world point `w`) where a tap lands on something drawn over its own
+  // tap box that is not a thing to carry: a machine, a lid, a door, a control. Not the
+  // carried thing, nothing under a button or a panel. `only`: just that object's box.
+  std::vector<Vec2> tapPointsNear(Vec2 w, const SceneObject* carried, const SceneObject* only = nullptr) {
     constexpr float kNear = 3.0f;
     std::vector<Vec2> out;
-    for (auto& [path, p] : reach)
-      if ((p.world - w).length() < kNear && !ui().elementAt(p.screen) && !(carried && carried->path() == path))
-        out.push_back(p.screen);
     Camera* cam = Camera::main();
     if (!cam) return out;
     for (SceneObject* root : world().roots())
       for (Collider* c : root->getComponentsInChildren<Collider>(false)) {
         SceneObject* o = c->object();
-        if (!c->isActiveAndEnabled() || o == carried || (carried && carried->isAncestorOf(o)) || o->getComponent<RectTransform>() ||
-            o->getComponent<game::Interactable>() || o->getComponent<game::PlacingObjectData>())
+        if ((only && o != only) || !c->isActiveAndEnabled() || o == carried || (carried && carried->isAncestorOf(o)) ||
+            o->getComponent<RectTransform>() || o->getComponent<game::Interactable>() || o->getComponent<game::PlacingObjectData>())
           continue;
         auto* sr = o->getComponent<SpriteRenderer>();
         if (!sr || !sr->isActiveAndEnabled() || !sr->sprite || sr->color.a < 0.05f) continue;
