@@ -10,7 +10,7 @@ scripts/deps.sh
 jobs=$(nproc)
 
 echo "== build and test"
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_WERROR=ON -DBM_BENCH=OFF -DBM_ASSETS=ON >/dev/null
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_WERROR=ON -DBM_BENCH=OFF -DBM_ASSETS=ON -DBM_UNITY=ON >/dev/null
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 

@@ -46,6 +46,9 @@ struct Vec3 {
 inline constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline constexpr float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline constexpr float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
+// The lower limit first, then the upper: where the limits cross (a view wider than the room
+// it pans over), the value pins to the upper one.
+inline constexpr float clampHighWins(float v, float lo, float hi) { return v < lo ? (lo > hi ? hi : lo) : (v > hi ? hi : v); }
 
 struct Quat {
   float x = 0, y = 0, z = 0, w = 1;

@@ -13,6 +13,9 @@
 
 namespace bm {
 
+// The sorting layer a drawable is in unless its scene names another.
+inline constexpr const char* kDefaultSortingLayer = "Default";
+
 class Renderer;
 struct SpriteAsset;
 
@@ -44,7 +47,7 @@ struct Mesh {
 
 class Drawable : public Component, public SpriteUser {
  public:
-  std::string sortingLayerName = "Default";
+  std::string sortingLayerName = kDefaultSortingLayer;
   int sortingOrder = 0;
 
   ~Drawable() override;

@@ -23,11 +23,6 @@ bool pointerWorldPoint(bm::Vec3& out) {
 
 bool insideBounds(const bm::Collider* c, bm::Vec3 p) { return c && c->bounds().contains2D(p.xy()); }
 
-void playEffect(const bm::AudioClipPtr& clip) {
-  if (!clip) return;
-  if (auto* s = SoundManager::instance.get()) s->PlayEffect(clip);
-}
-
 float layerHeight(const bm::SpriteRenderer* sr) { return sr ? sr->size.y : 0.0f; }
 
 void setLayerHeight(bm::SpriteRenderer* sr, float h) {

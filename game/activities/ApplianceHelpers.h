@@ -1,9 +1,10 @@
 // Small helpers the kitchen, garden and table appliances share: where the finger went down
-// in the world, a sound on the room's effect channel, and the "height" of a juice or water
+// in the world, whether a point lies in a collider, and the "height" of a juice or water
 // layer (a sprite drawn in sliced mode at a settable size, growing up from its foot).
 #pragma once
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
+#include "game/core/SoundManager.h"  // playEffect
 
 namespace bm {
 class SpriteRenderer;
@@ -17,7 +18,6 @@ namespace game {
 bool pointerWorldPoint(bm::Vec3& out);
 // True when p (z ignored) lies inside the collider's world bounds.
 bool insideBounds(const bm::Collider* c, bm::Vec3 p);
-void playEffect(const bm::AudioClipPtr& clip);
 
 // A layer's height is its drawn size's y. An empty layer (height 0 or less) is not drawn:
 // a sliced sprite given no height would otherwise draw at its full picture size.

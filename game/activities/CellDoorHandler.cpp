@@ -13,9 +13,6 @@
 namespace game {
 
 namespace {
-void playEffect(const bm::AudioClipPtr& clip) {
-  if (auto* s = SoundManager::instance.get()) s->PlayEffect(clip);
-}
 void show(const bm::ObjectRef& o, bool on) {
   if (o) o->setActive(on);
 }

@@ -13,9 +13,6 @@
 namespace game {
 
 namespace {
-void playEffect(const bm::AudioClipPtr& clip) {
-  if (auto* s = SoundManager::instance.get()) s->PlayEffect(clip);
-}
 bool spriteHolds(const bm::ObjectRef& o, bm::Vec2 p) {
   auto* sr = o ? o->getComponent<bm::SpriteRenderer>() : nullptr;
   return sr && sr->bounds().contains2D(p);

@@ -107,7 +107,7 @@ void AttacherObjects::InteractedWith() {
         me.setParent(c->object());
         me.setLocalScale(originalScale);
         PlayARandomPlaceOrItemSound(P->arrayOfObjectPlacedSounds, P->isLoopType, P->myAudioSource.get());
-        ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), "Default");
+        ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), bm::kDefaultSortingLayer);
         ChildOfPAO = true;
         lastInteractedWithObject = c->object();
         ItemMover::stop = false;
@@ -120,7 +120,7 @@ void AttacherObjects::InteractedWith() {
       PlayARandomPlaceOrItemSound(P->arrayOfObjectPlacedSounds, P->isLoopType, P->myAudioSource.get());
       me.setParent(point);
       me.setLocalScale(originalScale);
-      ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), "Default");
+      ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), bm::kDefaultSortingLayer);
       ChildOfPAO = true;
       lastInteractedWithObject = c->object();
       settling_ = true;
@@ -138,7 +138,7 @@ void AttacherObjects::InteractedWith() {
 
 void AttacherObjects::ResetAttacherObject() {
   bm::SceneObject& me = obj();
-  ChangeMySortingOrderAccordingToPlace(initSortingOrder, "Default");
+  ChangeMySortingOrderAccordingToPlace(initSortingOrder, bm::kDefaultSortingLayer);
   me.setParent(initParent.get());
   me.setLocalScale(originalScale);
   me.setLocalRotation(originalRotation);

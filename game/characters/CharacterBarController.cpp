@@ -31,10 +31,6 @@ bool uiHoldsInput() {
   return gm.ForUI || gm.ForMiniGame;
 }
 
-void playEffect(const bm::AudioClipPtr& clip) {
-  if (auto* s = SoundManager::instance.get()) s->PlayEffect(clip);
-}
-
 CharacterManager* characterOf(bm::SceneObject* o) { return o ? o->getComponent<CharacterManager>() : nullptr; }
 
 void setOwnCollider(bm::SceneObject* o, bool on) {

@@ -25,7 +25,6 @@ constexpr float kOverlapRadius = 0.15f;
 constexpr float kStandRadius = 0.1f;
 // Characters taken from the panel were picked below the room's floor.
 constexpr float kPanelPickY = -5.14f;
-constexpr const char* kDefaultLayer = "Default";
 
 PlacingObjectData* areaOf(bm::Collider* c) { return c ? c->getComponent<PlacingObjectData>() : nullptr; }
 
@@ -201,7 +200,7 @@ void bringInFront(CharacterManager& c, int handIndex, int orderNumber) {
   if (high == INT_MIN) return;
   // The layer the character is drawn in now (the panel's, or the room's).
   auto* first = c.obj().getComponentInChildren<bm::SpriteRenderer>(true);
-  const std::string layer = first ? first->sortingLayerName : std::string(kDefaultLayer);
+  const std::string layer = first ? first->sortingLayerName : std::string(bm::kDefaultSortingLayer);
   it->ChangeMySortingOrderAccordingToGround(orderNumber == 1 ? high + 1 : low, layer);
 }
 }  // namespace
@@ -330,7 +329,7 @@ void CharacterManager::placeOnPoint(PlacingObjectData& P, int pointIndex, bool f
   me.setParent(p);
   ChildOfPAO = true;
   me.setLocalScale(originalScale);
-  if (!P.SetMeAfterPlacing) ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), kDefaultLayer);
+  if (!P.SetMeAfterPlacing) ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), bm::kDefaultSortingLayer);
   // A character sitting or lying on a place takes nothing into its hands.
   setChildAreas(false);
 
@@ -355,7 +354,7 @@ void CharacterManager::placeOnPoint(PlacingObjectData& P, int pointIndex, bool f
     auto* ch = self.get();
     auto* a = area.get();
     if (ch && a && a->SetMeAfterPlacing)
-      ch->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), kDefaultLayer);
+      ch->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), bm::kDefaultSortingLayer);
     ItemMover::stop = false;
     if (ch) ch->showFace(ch->Smile);
     if (a) a->PlayObjectPlacedEvent(pointRef.get());

@@ -15,7 +15,6 @@
 namespace game {
 
 namespace {
-constexpr const char* kDefaultLayer = "Default";
 
 bm::Sprite pictureAt(const std::vector<bm::Sprite>& v, int i) {
   return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : nullptr;
@@ -115,7 +114,7 @@ void ClothAttacherObjects::InteractedWith() {
           me.setParent(P->object());
           me.setLocalScale(originalScale);
           if (isFoldingPlace(entry)) showFolded();
-          ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), kDefaultLayer);
+          ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), bm::kDefaultSortingLayer);
           ChildOfPAO = true;
           ItemMover::stop = false;
           return;
@@ -156,7 +155,7 @@ void ClothAttacherObjects::InteractedWith() {
           me.setParent(p);
           me.setLocalScale(originalScale);
           if (isFoldingPlace(entry)) showFolded();
-          ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), kDefaultLayer);
+          ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), bm::kDefaultSortingLayer);
           bm::tweens().moveLocal(&me, {0, 0, 0}, 0.25f).onComplete([self] {
             if (auto* it = self.get()) it->ChildOfPAO = true;
             ItemMover::stop = false;
@@ -167,7 +166,7 @@ void ClothAttacherObjects::InteractedWith() {
         me.setParent(P->object());
         me.setLocalScale(originalScale);
         if (isFoldingPlace(entry)) showFolded();
-        ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), kDefaultLayer);
+        ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), bm::kDefaultSortingLayer);
         ChildOfPAO = true;
         bm::tweens()
             .move(&me, {me.position().x, c->object()->position().y, 0}, 0.5f)
@@ -192,7 +191,7 @@ void ClothAttacherObjects::placeOnPoint(PlacingObjectData& P, const bm::Collider
   me.setParent(p);
   me.setLocalScale(originalScale);
   if (isFoldingPlace(entry)) showFolded();
-  ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), kDefaultLayer);
+  ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), bm::kDefaultSortingLayer);
   bm::Ref<ClothAttacherObjects> self(this);
   ItemMover::stop = true;
   bm::tweens().moveLocal(&me, {0, 0, 0}, 0.25f).onComplete([self] {

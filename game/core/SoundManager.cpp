@@ -111,6 +111,10 @@ void SoundManager::PlayEffect(const bm::AudioClipPtr& x) {
   if (auto* s = effectSource.get(); s && x) s->playOneShot(x);
 }
 
+void playEffect(const bm::AudioClipPtr& clip) {
+  if (auto* s = SoundManager::instance.get()) s->PlayEffect(clip);
+}
+
 void SoundManager::PlayLoop(const bm::AudioClipPtr& x) { startLoop(LoopChannel::Loop, x); }
 void SoundManager::StopLoop() { stopLoop(LoopChannel::Loop); }
 

@@ -116,4 +116,7 @@ class SoundManager : public bm::Behaviour {
   bm::AudioSource* channelSource(LoopChannel channel) const;
 };
 
+// A sound on the room's effect channel, when the room has its sound manager and the clip is set.
+void playEffect(const bm::AudioClipPtr& clip);
+
 }  // namespace game

@@ -11,11 +11,6 @@
 namespace game {
 
 namespace {
-float clampTo(float v, float lo, float hi) {
-  if (v < lo) v = lo;
-  if (v > hi) v = hi;
-  return v;
-}
 bm::Vec3 pointer() {
   const bm::Vec2 p = bm::input().pointerPosition();
   return {p.x, p.y, 0};
@@ -73,7 +68,7 @@ void CameraController::followViewShape() {
   SetCameraRelatedSettings();
   // Where the camera stood may now show a band past the room's edge.
   const bm::Vec3 p = obj().position();
-  const float x = clampTo(p.x, minimum_CameraX, maximum_CameraX);
+  const float x = bm::clampHighWins(p.x, minimum_CameraX, maximum_CameraX);
   if (x != p.x) obj().setPosition({x, p.y, p.z});
 }
 
@@ -107,7 +102,7 @@ void CameraController::OnTouchMoved() {
   // Both points through the same camera: their difference is the finger's travel.
   const float a = cam->screenToWorld(currentTouchPosition).x;
   const float s = cam->screenToWorld(TouchStartingPosition).x;
-  const float x = clampTo(CameraStartingPostion.x - (a - s), minimum_CameraX, maximum_CameraX);
+  const float x = bm::clampHighWins(CameraStartingPostion.x - (a - s), minimum_CameraX, maximum_CameraX);
   obj().setPosition({x, obj().position().y, -10});
 }
 

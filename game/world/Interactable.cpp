@@ -28,11 +28,6 @@ namespace {
 
 constexpr float kQueryRadius = 0.1f;
 constexpr float kTakenPoint = 100.0f;  // distances within a room stay far below it
-constexpr const char* kDefaultLayer = "Default";
-
-void playEffect(const bm::AudioClipPtr& clip) {
-  if (auto* s = SoundManager::instance.get()) s->PlayEffect(clip);
-}
 
 template <class T>
 const T& randomElement(const std::vector<T>& v) {
@@ -202,7 +197,7 @@ void Interactable::ChangeMySortingOrderAccordingToWorld() {
     const bool roomCharacter = it->isCharacterItem() && !it->isCharacterInBar();
     if (!ordinary && !roomCharacter) continue;
     // ChangeMySortingOrderAccordingToGround, then one above the item's highest order.
-    order = it->shiftOrders(order, kDefaultLayer) + 1;
+    order = it->shiftOrders(order, bm::kDefaultSortingLayer) + 1;
   }
 }
 
@@ -304,7 +299,7 @@ void Interactable::placeOnPoint(PlacingObjectData& P, int pointIndex, bool fromA
   ChildOfPAO = true;
   me.setLocalScale(originalScale);
   me.setLocalRotation(originalRotation);
-  if (!P.SetMeAfterPlacing) ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), kDefaultLayer);
+  if (!P.SetMeAfterPlacing) ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), bm::kDefaultSortingLayer);
   seatMyAreas();
 
   bm::Ref<Interactable> self(this);
@@ -314,7 +309,7 @@ void Interactable::placeOnPoint(PlacingObjectData& P, int pointIndex, bool fromA
     auto* it = self.get();
     auto* a = area.get();
     if (it && a && a->SetMeAfterPlacing)
-      it->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), kDefaultLayer);
+      it->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), bm::kDefaultSortingLayer);
     if (it) it->comingToRest_ = false;
     if (fromAbove) ItemMover::stop = false;
     if (a) a->PlayObjectPlacedEvent(pointRef.get());
@@ -379,7 +374,7 @@ void Interactable::seatInArea(PlacingObjectData& P, bool below) {
   me.setLocalScale(originalScale);
   if (below) {
     // It slides down onto the area and counts as placed once there.
-    ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), kDefaultLayer);
+    ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), bm::kDefaultSortingLayer);
     seatMyAreas();
     bm::Ref<Interactable> self(this);
     bm::ObjectRef areaRef(P.object());
@@ -391,7 +386,7 @@ void Interactable::seatInArea(PlacingObjectData& P, bool below) {
   } else {
     ChildOfPAO = true;
     seatMyAreas();
-    ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), kDefaultLayer);
+    ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), bm::kDefaultSortingLayer);
   }
   playOwnAnimation(me, animationToTrigger);
   ItemMover::stop = false;
@@ -569,12 +564,12 @@ void Interactable::ResetMe() {
     } else {
       // Reached again from inside that drop: nowhere to go, so it stays at its start, loose,
       // and is drawn where it rests again (not above everything on the drag layer).
-      ChangeMySortingOrderAccordingToPlace(initSortingOrder, kDefaultLayer);
+      ChangeMySortingOrderAccordingToPlace(initSortingOrder, bm::kDefaultSortingLayer);
     }
   } else if (isAlreadyOnGround) {
     ChangeMySortingOrderAccordingToWorld();
   } else {
-    ChangeMySortingOrderAccordingToPlace(initSortingOrder, kDefaultLayer);
+    ChangeMySortingOrderAccordingToPlace(initSortingOrder, bm::kDefaultSortingLayer);
   }
   ItemMover::stop = false;
 }

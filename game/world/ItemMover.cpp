@@ -19,19 +19,6 @@
 
 namespace game {
 
-namespace {
-void playEffect(const bm::AudioClipPtr& clip) {
-  if (auto* s = SoundManager::instance.get()) s->PlayEffect(clip);
-}
-
-// Unity-style clamp: the lower limit is applied first, so crossed limits pin to the upper.
-float clampTo(float v, float lo, float hi) {
-  if (v < lo) v = lo;
-  if (v > hi) v = hi;
-  return v;
-}
-}  // namespace
-
 void ItemMover::declareFields(bm::Fields<ItemMover>& f) {
   f.field("leftStop", &ItemMover::leftStop)
       .field("rightStop", &ItemMover::rightStop)
@@ -157,11 +144,11 @@ void ItemMover::OnTouchMoved() {
   curScreenPoint = {p.x, p.y, 0};
   curPosition = cam->screenToWorld(curScreenPoint) + offset;
   const float camY = cam->obj().position().y;
-  curPosition.y = clampTo(curPosition.y, camY - screenMaxHeight, camY + screenMaxHeight);
+  curPosition.y = bm::clampHighWins(curPosition.y, camY - screenMaxHeight, camY + screenMaxHeight);
   // A room without one of its stops is open on that side.
   const float left = leftStop ? leftStop->position().x : -INFINITY;
   const float right = rightStop ? rightStop->position().x : INFINITY;
-  curPosition.x = clampTo(curPosition.x, left, right);
+  curPosition.x = bm::clampHighWins(curPosition.x, left, right);
   item->setPosition(curPosition);
   if (isScalingEffectUse) ChangeMyScaleAccordingToWorld(item);
 }

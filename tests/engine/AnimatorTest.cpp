@@ -15,13 +15,13 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/engine/FrameStep.h"
 
 using namespace bm;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
 
 // Counts the operations clip events call on its object.
 class EventProbe : public Behaviour {

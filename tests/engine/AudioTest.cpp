@@ -15,13 +15,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/engine/FrameStep.h"
 
 using namespace bm;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
 
 AudioClipPtr clipOf(const std::string& name, float length) {
   auto c = std::make_shared<AudioClip>();

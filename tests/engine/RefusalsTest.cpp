@@ -30,12 +30,12 @@ Routine forever(int* steps) {
 class RefusalsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Log::setSink([this](LogLevel l, std::string_view t) {
+    bm::Log::setSink([this](LogLevel l, std::string_view t) {
       if (l == LogLevel::Debug) debugLines.emplace_back(t);
     });
   }
   void TearDown() override {
-    Log::setSink(nullptr);
+    bm::Log::setSink(nullptr);
     Engine::reset();
   }
   World& w = Engine::get().world();

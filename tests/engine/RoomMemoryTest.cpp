@@ -18,6 +18,7 @@
 #include "engine/scene/RoomMemory.h"
 #include "engine/settings/StoreFile.h"
 #include "tests/engine/SceneTestTypes.h"
+#include "tests/TestFiles.h"
 
 using namespace bm;
 namespace fs = std::filesystem;
@@ -48,13 +49,6 @@ std::string atticScene() {
       {"name": "Right"},
       {"name": "Box", "active": false, "components": [{"type": "RoomKeeper", "startsWith": 3}]}
     ]}]})";
-}
-
-std::string readAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
 }
 
 class RoomMemoryTest : public scenetest::SceneFixture {

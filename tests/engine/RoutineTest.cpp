@@ -8,12 +8,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/routine/Routine.h"
+#include "tests/engine/FrameStep.h"
 
 using namespace bm;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
 
 uint64_t frameNo() { return gameTime().frameCount(); }
 

@@ -30,6 +30,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "tests/engine/FrameStep.h"
 
 using namespace bm;
 
@@ -37,8 +38,7 @@ namespace {
 
 const std::string kContent = BM_SOURCE_CONTENT_DIR;
 const std::string kGenerated = BM_GENERATED_CONTENT_DIR;
-const std::string kBroken = std::string(BM_TEST_DATA_DIR) + "/sample_broken";
-constexpr float kFrame = 1.0f / 60;
+const std::string kBrokenSample = std::string(BM_TEST_DATA_DIR) + "/sample_broken";
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> out;
@@ -211,10 +211,10 @@ const Planted kPlanted[] = {
 
 TEST_F(SampleSceneTest, BrokenCopyReportsEachPlantedError) {
   std::ostringstream report;
-  const int errors = checkContent(kBroken, kGenerated, report);
+  const int errors = checkContent(kBrokenSample, kGenerated, report);
   const auto lines = linesOf(report.str());
   for (const Planted& p : kPlanted) {
-    const std::string start = kBroken + "/scenes/" + p.place + ": " + p.message;
+    const std::string start = kBrokenSample + "/scenes/" + p.place + ": " + p.message;
     const auto n = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
     EXPECT_EQ(n, 1) << p.what << ": wanted one line starting\n  " << start << "\nin\n" << report.str();
   }

@@ -10,23 +10,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/settings/Settings.h"
+#include "tests/TestFiles.h"
 
 using namespace bm;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writeAll(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
 
 // A fresh home with its own XDG folders, put back afterwards.
 class SettingsFolderTest : public ::testing::Test {

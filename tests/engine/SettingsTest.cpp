@@ -11,20 +11,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
+#include "tests/TestFiles.h"
 
 using namespace bm;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeAll(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 class SettingsTest : public ::testing::Test {
  protected:

@@ -9,12 +9,12 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "tests/engine/FrameStep.h"
 
 using namespace bm;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
 
 class TweenTest : public ::testing::Test {
  protected:

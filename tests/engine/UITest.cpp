@@ -23,13 +23,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "tests/engine/FrameStep.h"
 
 using namespace bm;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
 
 // What an authored click calls.
 class DoorProbe : public Behaviour {

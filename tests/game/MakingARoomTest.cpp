@@ -14,19 +14,13 @@
 #include "app/Headless.h"
 #include "app/Setup.h"
 #include "engine/scene/ContentCheck.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 const fs::path kSource = BM_SOURCE_DIR;
 const fs::path kRoom = kSource / "docs/example/room/AtticScene.json";
-
-std::string readAll(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // White space folded to one blank, so indentation on the page does not matter.
 std::string folded(const std::string& text) {

@@ -29,17 +29,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "game/world/CameraController.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // Saved the way an editor saves: a whole new file moved over the old one.
 void save(const fs::path& p, const std::string& text) {

@@ -12,17 +12,11 @@
 #include "app/ReachCheck.h"
 #include "app/Setup.h"
 #include "engine/core/Engine.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bm::SetupOptions headlessOn(const std::string& contentDir) {
   bm::SetupOptions o;
