@@ -11,12 +11,14 @@
 // of a floor strip and sideways within it (or left standing where it was let go touching a
 // strip), and on the strip nearest to where it was let go among those straight below it. The
 // areas an item carries take things again once it is out of the hand. Nothing that lies in a
-// shut cupboard or cell can be taken then.
+// shut cupboard or cell can be taken then, and a thing that could be taken at the start
+// cannot be left locked anywhere else.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Math.h"
 
@@ -54,6 +56,8 @@ class Invariants {
   bool inRoom(Vec3 p) const;
   // Nothing in a shut cupboard or cell can be taken (checked at rest).
   std::string shutAwayProblem() const;
+  // A thing that could be taken at the start is not left locked outside anything shut.
+  std::string lockedProblem() const;
   std::string floorProblem(const game::Interactable& item, Vec3 p) const;
 
   struct Release {
@@ -65,6 +69,7 @@ class Invariants {
   uint64_t heldId_ = 0;
   Vec3 heldAt_;
   std::unordered_map<uint64_t, Vec3> startPositions_;  // by object id: addresses get reused
+  std::unordered_set<uint64_t> startedFree_;            // the items that could be taken at the start
   std::unordered_map<uint64_t, Release> releases_;
   bool startsPending_ = false;  // the items' homes are taken once the room has started
   Bounds roomBounds_;
