@@ -7,6 +7,7 @@
 #include "engine/assets/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneBuild.h"
+#include "engine/scene/ScenePackages.h"
 
 namespace bm {
 
@@ -17,13 +18,55 @@ SceneManager::~SceneManager() = default;
 void SceneManager::onPhase(Phase p) {
   if (p != Phase::EndFrame) return;
   if (hasRequest_) {
+    if (!packageIn(requested_)) return;  // the current scene goes on until it is
     hasRequest_ = false;
     std::string errors;
     loadSceneNow(requested_, errors);  // a failure is logged and the scene stays
     return;
   }
-  if (asyncOp_) stepAsync();
+  if (asyncOp_ && (asyncBuild_ || packageIn(asyncOp_->sceneName))) stepAsync();
 }
+
+// ---------------------------------------------------------------- packages
+
+bool SceneManager::packageIn(const std::string& name) {
+  // A scene outside the catalogue has no package: its load fails as it always has.
+  const PackageState state = buildIndexOf(name) < 0 ? PackageState::Ready : scenePackages().want(name);
+  if (state == PackageState::Ready) {
+    stopWaiting();
+    return true;
+  }
+  if (waitingFor_ != name) {
+    stopWaiting();
+    waitingFor_ = name;
+    logInfo("scene \"" + name + "\" waits for its pictures and sounds");
+    scenePackages().waiting(name, true);
+  }
+  return false;
+}
+
+void SceneManager::stopWaiting() {
+  if (waitingFor_.empty()) return;
+  const std::string name = std::move(waitingFor_);
+  waitingFor_.clear();
+  scenePackages().waiting(name, false);
+}
+
+void SceneManager::retryWaiting() {
+  if (!waitingFor_.empty()) scenePackages().retry(waitingFor_);
+}
+
+void SceneManager::giveUpWaiting() {
+  if (waitingFor_.empty()) return;
+  logWarning("scene \"" + waitingFor_ + "\" cannot come in now; the child stays where they were");
+  stopWaiting();
+  hasRequest_ = false;
+  cancelAsync("its pictures and sounds could not be fetched");
+  // A loading screen only leads on: the way back is to the scene before it.
+  if (!curtain_.empty() && curtain_ == activeName_ && !previousName_.empty()) loadScene(previousName_);
+}
+
+void SceneManager::markCurtain() { curtain_ = activeName_; }
 
 // ---------------------------------------------------------------- catalogue
 
@@ -116,6 +159,11 @@ void SceneManager::loadScene(int buildIndex) {
 
 bool SceneManager::loadSceneNow(const std::string& name, std::string& errors) {
   cancelAsync("scene \"" + name + "\" was loaded before this one was ready");
+  if (buildIndexOf(name) >= 0 && scenePackages().want(name) != PackageState::Ready) {
+    errors = "scene \"" + name + "\": its pictures and sounds are not here yet";
+    finishFailedLoad(name, errors);
+    return false;
+  }
   SceneBuild build(Engine::get().world());
   build.planScene(name);
   build.run();
@@ -208,6 +256,8 @@ void SceneManager::swapIn(SceneBuild& build, const std::string& name) {
   w.unloadScene();
   Engine::get().sceneUnloaded();
   build.release(nullptr, true);
+  if (name != activeName_) previousName_ = activeName_;
+  curtain_.clear();
   activeName_ = name;
   activeIndex_ = buildIndexOf(name);
   lastErrors_.clear();

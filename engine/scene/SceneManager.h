@@ -56,6 +56,18 @@ class SceneManager : public Service {
   bool loadSceneNow(const std::string& name, std::string& errors);
   bool loadSceneNow(int buildIndex, std::string& errors);
 
+  // ---- a scene's pictures and sounds (ScenePackages.h) ----
+  // A load asked for at the end of a frame, or in the background, waits until the scene's
+  // package is in: the current scene (a loading screen) goes on meanwhile. loadSceneNow
+  // fails on a scene whose package is not in.
+  const std::string& waitingFor() const { return waitingFor_; }  // "" when nothing waits
+  void retryWaiting();   // fetch a failed package again; the load still waits
+  // The waiting load is dropped: the child stays in the current scene, or, when that is a
+  // loading screen (markCurtain), goes back to the scene before it.
+  void giveUpWaiting();
+  // The active scene only leads on to another (a loading screen).
+  void markCurtain();
+
   int activeBuildIndex() const { return activeIndex_; }  // -1 before any load / not catalogued
   std::string activeSceneName() const { return activeName_; }
   // Errors of the last load that failed ("" after a good one).
@@ -82,6 +94,8 @@ class SceneManager : public Service {
   void cancelAsync(const std::string& why);
   void swapIn(SceneBuild& build, const std::string& name);
   void finishFailedLoad(const std::string& name, const std::string& errors);
+  bool packageIn(const std::string& name);
+  void stopWaiting();
 
   std::vector<std::string> catalogue_;
   std::string cataloguePath_;  // read again when the content root changes
@@ -89,6 +103,9 @@ class SceneManager : public Service {
   bool catalogueOk_ = false;
   std::string catalogueError_;
   std::string activeName_;
+  std::string previousName_;
+  std::string curtain_;
+  std::string waitingFor_;
   int activeIndex_ = -1;
   std::string lastErrors_;
   int asyncBudget_ = 200;

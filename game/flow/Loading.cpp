@@ -31,6 +31,7 @@ void Loading::LoadingScene(int sceneNumber) {
 }
 
 void Loading::onStart() {
+  bm::scenes().markCurtain();
   bm::SceneObject* caption = bm::device().networkReachable() && LoadingAd ? LoadingAdText.get() : LoadingText.get();
   if (caption) caption->setActive(true);
   AdsDisplayed = false;

@@ -37,6 +37,7 @@ bool LoadingSceneTavrel::advertReady() {
 bool LoadingSceneTavrel::NextVisitShowsAdvert() { return (AdsCounter + 1) % 2 == 0 && advertReady(); }
 
 void LoadingSceneTavrel::onStart() {
+  bm::scenes().markCurtain();
   if (auto* ads = MobAdsNetwork::Instance()) ads->HideBanner();
   ++AdsCounter;
   const bool advertPass = AdsCounter % 2 == 0;

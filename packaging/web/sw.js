@@ -7,19 +7,34 @@ const CACHE = "boomanor";
 self.addEventListener("install", () => self.skipWaiting());
 self.addEventListener("activate", (e) => e.waitUntil(self.clients.claim()));
 
-// The first visit fetched its files before this worker ran: the page sends their
-// addresses once the worker is ready, and they are fetched again (the browser's own cache
-// answers) and kept, so the very next start works offline.
+// The first visit fetched its files before this worker ran: the page sends their addresses
+// once it has loaded, and again with every room's package once those are in, and they are
+// asked for again (the browser's own cache answers what did not change) and kept, so the
+// next start, and every room, works offline. With the whole list, what an older build kept
+// and this one no longer has goes.
 self.addEventListener("message", (e) => {
   const urls = e.data && Array.isArray(e.data.keep) ? e.data.keep : [];
   e.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    await Promise.all(urls.filter((u) => new URL(u).origin === self.location.origin).map(async (u) => {
+    const mine = urls.filter((u) => new URL(u).origin === self.location.origin);
+    let kept = 0;
+    await Promise.all(mine.map(async (u) => {
       try {
-        if (!(await cache.match(u))) await cache.add(u);
-      } catch {}  // one that cannot be fetched now is kept on its next fetch
+        const res = await fetch(u, { cache: "no-cache" });
+        if (res.ok) {
+          await cache.put(u, res);
+          ++kept;
+        }
+      } catch {
+        if (await cache.match(u)) ++kept;  // offline now: the copy kept before stays
+      }
     }));
-    if (e.source) e.source.postMessage({ kept: urls.length });
+    const wanted = new Set(mine.map((u) => new URL(u).href));
+    if (e.data.all) for (const req of await cache.keys()) {
+      const u = new URL(req.url);
+      if (!wanted.has(u.href) && !wanted.has(u.origin + u.pathname)) await cache.delete(req);
+    }
+    if (e.source) e.source.postMessage({ kept, of: mine.length, all: !!e.data.all });
   })());
 });
 

@@ -4,6 +4,9 @@
 //   1. the page shows its first frame (the title),
 //   2. sound held before any touch runs after the first tap (touch events only),
 //   3. taps on the title where its buttons are drawn lead the game on to the next scene,
+//      then through every room by its arrows, each with its package fetched and its sound
+//      on; one room's package fails at first, and the page's Back keeps the child where
+//      they were,
 //   4. after a reload the settings the first visit saved are still there (IndexedDB),
 //   5. the back key keeps the page,
 //   6. ?scene= and ?mute=1 work as --scene and --mute,
@@ -108,6 +111,10 @@ async function main() {
           run: typeof Module === "object" && Module.calledRun, trouble: document.getElementById("trouble").textContent,
           scene: Module._bm_web_scene ? Module.UTF8ToString(Module._bm_web_scene()) : "-",
           canvas: Module.canvas.width + "x" + Module.canvas.height })`).catch((e) => String(e));
+        if (process.env.WEB_SMOKE_SHOT) {  // what the page showed then
+          const { data } = await page("Page.captureScreenshot", { format: "png" }).catch(() => ({ data: "" }));
+          if (data) fs.writeFileSync(process.env.WEB_SMOKE_SHOT.replace(/\.png$/, "-failed.png"), Buffer.from(data, "base64"));
+        }
         fail(`${what}: not seen in ${seconds} s (${state}) console ${consoleLines.length}\n${consoleLines.slice(-20).join("\n")}`);
       }
       await sleep(100);
@@ -116,7 +123,9 @@ async function main() {
   // A phone held sideways: 844 x 390 CSS pixels at three device pixels each, touch only.
   await page("Runtime.enable");
   await page("Page.enable");
-  await page("Emulation.setDeviceMetricsOverride", { width: 844, height: 390, deviceScaleFactor: 3, mobile: true,
+  // (WEB_SMOKE_SCALE=1: a phone of one device pixel per CSS pixel, which takes the 1x pictures.)
+  const scale = Number(process.env.WEB_SMOKE_SCALE || 3);
+  await page("Emulation.setDeviceMetricsOverride", { width: 844, height: 390, deviceScaleFactor: scale, mobile: true,
                                                       screenOrientation: { type: "landscapePrimary", angle: 90 } });
   await page("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
   const tap = async (x, y) => {
@@ -134,11 +143,37 @@ async function main() {
     await tap(x, y);
   };
 
+  // The page as a slow phone line would see it: one room's package fails until let through.
+  await page("Page.addScriptToEvaluateOnNewDocument", { source: `
+    window.bmBlockPackage = sessionStorage.getItem("bmBlocked") ? null : "DinningScene";
+    sessionStorage.setItem("bmBlocked", "1");
+    const realFetch = window.fetch;
+    window.fetch = function (u, o) {
+      if (window.bmBlockPackage && String(u).includes("packages/" + window.bmBlockPackage))
+        return Promise.reject(new TypeError("no network"));
+      return realFetch.call(this, u, o);
+    };` });
   const url = `http://127.0.0.1:${port}/`;
+  // WEB_SMOKE_MBIT=20: the first visit over a line that slow (and 40 ms away), to time it.
+  const mbit = Number(process.env.WEB_SMOKE_MBIT || 0);
+  if (mbit) {
+    await page("Network.enable");
+    await page("Network.setBypassServiceWorker", { bypass: true });  // its fetches would not be slowed
+    await page("Network.emulateNetworkConditions", { offline: false, latency: 40, downloadThroughput: (mbit * 1e6) / 8,
+                                                     uploadThroughput: (mbit * 1e6) / 8 });
+  }
   const started = Date.now();
   await page("Page.navigate", { url });
   await until("the first frame", "window.bmFirstFrameAt", 120);
-  console.log(`   first frame after ${((Date.now() - started) / 1000).toFixed(1)} s (local server)`);
+  const line = mbit ? `at ${mbit} Mbit/s` : "local server";
+  console.log(`   first frame after ${((Date.now() - started) / 1000).toFixed(1)} s (${line})`);
+  if (mbit) {
+    const first = `packages/OutDoorScene${(await evaluate("Module.bmHires")) ? "-2x" : "-1x"}.data`;
+    await until("the first room's package", `Module.bmPackages.fetched().includes(${JSON.stringify(first)})`, 60);
+    console.log(`   the first room's package in after ${((Date.now() - started) / 1000).toFixed(1)} s (${line})`);
+    await page("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await page("Network.setBypassServiceWorker", { bypass: false });
+  }
   if (process.env.WEB_SMOKE_SHOT) {  // a picture of the page as the phone shows it
     await sleep(1500);
     const { data } = await page("Page.captureScreenshot", { format: "png" });
@@ -164,6 +199,51 @@ async function main() {
   }
   await until("the next scene after Play", "Module.UTF8ToString(Module._bm_web_scene()) !== 'Title'", 15);
   console.log(`   the title's Play leads to ${await scene()}`);
+
+  // Every room by touch, as a child goes round the house: the arrows where they are drawn.
+  // Each room must come in with its own package fetched (a tall phone: its 2x pictures),
+  // and its sound on. The dining room's package cannot be fetched at first: the page says
+  // so, Back keeps the child in the hall, and once the network is back it comes in.
+  await until("the menu", "Module.UTF8ToString(Module._bm_web_scene()) === 'MainMenu'", 15);
+  await sleep(800);
+  const tour = [["Canvas/Safe/Play", "OutDoorScene"], ["ToHall", "HallScene"], ["ToDining", "DinningScene"],
+                ["ToHall", "HallScene"], ["ToYard", "OutDoorScene"], ["ToShadowPuzzle", "MiniGame1"],
+                ["LeaveGame", "OutDoorScene"], ["ToBedroom", "BedRoomScene"], ["ToWashroom", "WashRoomScene"],
+                ["ToWordGame", "HangManScene"]];
+  const buttonOf = (b) => (b.includes("/") ? b : b + "/Safe/Button");
+  const isIn = (room) => `Module.UTF8ToString(Module._bm_web_scene()) === ${JSON.stringify(room)}`;
+  const packageOf = (room) => `packages/${room}${hires ? "-2x" : ""}.data`;
+  const hires = await evaluate("Module.bmHires");
+  for (const [button, room] of tour) {
+    // After a few rooms a grown-up is asked to rate the game: "never", as they may answer.
+    if (await evaluate(whereText("RoomKit/RatePrompt/Panel/Fit/Window/Never"))) {
+      await tapOn("RoomKit/RatePrompt/Panel/Fit/Window/Never");
+      await sleep(700);
+    }
+    if (room === "DinningScene") {
+      await tapOn(buttonOf(button), 15);
+      await until("the page saying the dining room cannot come", "document.getElementById('choices').style.display === 'flex'", 30);
+      if ((await scene()) === room) fail("a room came in without its package");
+      const back = await evaluate(`(() => { const r = document.getElementById("back").getBoundingClientRect();
+        return [r.x + r.width / 2, r.y + r.height / 2]; })()`);
+      await tap(back[0], back[1]);
+      await until("the hall again after Back", isIn("HallScene"), 15);
+      await until("the loading look gone", "document.getElementById('loading').classList.contains('done')", 5);
+      console.log("   a room whose package cannot be fetched: the page says so, Back stays in the hall");
+      await evaluate("window.bmBlockPackage = null, true");
+      await sleep(800);
+    }
+    await tapOn(buttonOf(button), 15);
+    await until(`${room} after ${button}`, isIn(room), 40);
+    const fetched = await evaluate("Module.bmPackages.fetched()");
+    if (!fetched.includes(packageOf(room))) fail(`${room} came in without ${packageOf(room)} (${fetched.join(", ")})`);
+    if ((await evaluate("Module.SDL2.audioContext.state")) !== "running") fail(`no sound in ${room}`);
+    console.log(`   ${button.split("/").pop()} -> ${room}`);
+    // Nothing the room wanted was missing from its packages: no picture or sound unread.
+    const missing = consoleLines.filter((l) => /cannot be read|cannot open|was not loaded|\[error\]/.test(l));
+    if (missing.length) fail(`${room} misses files of its package:\n${missing.slice(0, 10).join("\n")}`);
+    await sleep(600);  // the room's buttons come in
+  }
 
   // The settings the visit saved reach the browser's storage, and come back after a reload.
   const saved = await until("settings saved", `(() => { try { return Module.FS.readFile(${JSON.stringify(SETTINGS)}, { encoding: "utf8" }); } catch (e) { return ""; } })()`, 10);
@@ -193,6 +273,30 @@ async function main() {
   if ((await scene()) !== "HallScene") fail(`?scene=HallScene starts in "${await scene()}"`);
   if (await evaluate("!!(Module.SDL2 && Module.SDL2.audioContext)")) fail("?mute=1 still opened the sound");
   console.log("   ?scene=HallScene&mute=1 starts in the hall without sound");
+  // The mouse works too: an arrow clicked, then on a fresh page the title's Play.
+  await page("Emulation.setTouchEmulationEnabled", { enabled: false });
+  const click = async (p) => {
+    const [x, y] = (await until(`${p} on screen`, whereText(p), 15)).split(" ").map(Number);
+    await page("Input.dispatchMouseEvent", { type: "mouseMoved", x, y });
+    await page("Input.dispatchMouseEvent", { type: "mousePressed", x, y, button: "left", buttons: 1, clickCount: 1 });
+    await sleep(80);
+    await page("Input.dispatchMouseEvent", { type: "mouseReleased", x, y, button: "left", buttons: 0, clickCount: 1 });
+  };
+  await sleep(900);
+  await click("ToYard/Safe/Button");
+  await until("the yard after a click on its arrow", "Module.UTF8ToString(Module._bm_web_scene()) === 'OutDoorScene'", 40);
+  // An address naming no room starts at the title and says so.
+  await page("Page.navigate", { url: url + "?scene=Attic" });
+  await sleep(300);
+  await until("the first frame of ?scene=Attic", "window.bmFirstFrameAt", 120);
+  if ((await scene()) !== "Title") fail(`?scene=Attic starts in "${await scene()}", not the title`);
+  if (!(await evaluate("document.getElementById('note').style.display === 'block'"))) fail("?scene=Attic says nothing");
+  await sleep(1500);
+  await click("Canvas/Safe/Play");
+  await until("the next scene after a click on Play", "Module.UTF8ToString(Module._bm_web_scene()) !== 'Title'", 15);
+  console.log("   the mouse: an arrow and the title's Play; ?scene=Attic starts at the title, saying so");
+  await page("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+
   // Offline after one visit: the server gone, the game still starts (its service worker).
   await page("Page.navigate", { url });
   await sleep(300);
@@ -205,10 +309,16 @@ async function main() {
   await sleep(300);
   await until("the first frame offline", "window.bmFirstFrameAt", 60);
   if ((await scene()) !== "Title") fail(`offline the page starts in "${await scene()}"`);
-  console.log("   offline (no server) the game still starts");
+  // And a room never visited on this page comes in from what the worker kept.
+  await page("Page.navigate", { url: url + "?scene=HangManScene&mute=1" });
+  await sleep(300);
+  await until("the first frame of a room offline", "window.bmFirstFrameAt", 60);
+  if ((await scene()) !== "HangManScene") fail(`offline ?scene=HangManScene starts in "${await scene()}"`);
+  console.log("   offline (no server) the game still starts, and a room comes in from the kept packages");
   done = true;
   cleanup();
   console.log("web smoke: ok");
+  process.exit(0);  // not waiting on the browser's last pipes to close
 }
 
 main().catch((e) => fail(e.stack || String(e)));
