@@ -173,6 +173,7 @@ TEST_F(RestTest, AmbientFramesInAWindowLookTheSameAsDrawingEverything) {
     o.vsync = false;
     o.maxFps = 0;
     o.maxFrames = 160;
+    o.frameSeconds = 1.0f / 60;  // the screenshots between frames take time the game must not see
     o.busy = [] { return true; };  // every frame that changes is drawn
     o.beforeFrame = [&] {
       if (++frame <= 120) return;
