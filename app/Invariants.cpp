@@ -14,6 +14,8 @@
 #include "engine/scene/RoomMemory.h"
 #include "game/activities/CellDoorHandler.h"
 #include "game/activities/LockerObject.h"
+#include "game/activities/SeedBag.h"
+#include "game/activities/ShovalCollision.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/core/GameManager.h"
@@ -148,12 +150,17 @@ std::string Invariants::check(double frameSeconds, bool loaded) {
   // were let go, on a point), and that is as good as where the room was laid out.
   if (startsPending_) {
     startsPending_ = false;
-    for (auto* it : world().findObjectsOfType<game::Interactable>(true))
+    startedFree_.clear();
+    for (auto* it : world().findObjectsOfType<game::Interactable>(true)) {
       startPositions_[it->object()->id()] = it->object()->position();
+      if (it->isAllowToDrag) startedFree_.insert(it->object()->id());
+    }
   }
   if (auto e = houseProblem(); !e.empty()) return e;
   if (idle && !game::ItemMover::stop)
     if (auto e = shutAwayProblem(); !e.empty()) return e;
+  if (idle && !game::ItemMover::stop)
+    if (auto e = lockedProblem(); !e.empty()) return e;
   if (auto e = checkItems(idle && !game::ItemMover::stop); !e.empty()) return e;
   return checkCharacters(idle, idle && !game::ItemMover::stop);
 }
@@ -200,6 +207,35 @@ std::string Invariants::checkCharacters(bool idle, bool atRest) {
   if (bar && idle && bar->isClosedOrMoving() && bar->object()->activeInHierarchy() && !bar->isOpening())
     return "the character panel is still closing 3 s after the last finger lifted";  // closing lasts 0.8 s
   if (bar && idle && bar->isOpening()) return "the character panel is still opening 3 s after the last finger lifted";
+  return {};
+}
+
+std::string Invariants::lockedProblem() const {
+  // Once everything has settled, a thing that could be taken when the room started and cannot
+  // be taken now lies in something shut (a cupboard, a cell, the oven, the juicer's slot):
+  // a tool or a machine that locks a thing for its work gives it back when the work ends.
+  std::unordered_set<const SceneObject*> shutAreas;
+  auto shut = [&](const std::vector<Ref<Collider>>& areas) {
+    for (auto& a : areas)
+      if (auto* c = a.get()) shutAreas.insert(c->object());
+  };
+  for (auto* l : world().findObjectsOfType<game::LockerObject>()) {
+    if (l->isSwinging()) return {};
+    if (l->CurrentState() == game::lockerState::close) shut(l->arrayOfAreaUnderConsidration);
+  }
+  for (auto* c : world().findObjectsOfType<game::CellDoorHandler>()) {
+    if (c->isWorking()) return {};
+    if (c->OpenState && !c->OpenState->obj().activeSelf()) shut(c->AreaToEffect);
+  }
+  for (auto* it : world().findObjectsOfType<game::Interactable>()) {
+    SceneObject* o = it->object();
+    if (it->isAllowToDrag || it->isCharacterItem() || !o->activeInHierarchy() || !startedFree_.count(o->id())) continue;
+    if (auto* bag = o->getComponent<game::SeedBag>(); bag && bag->isWorking()) continue;
+    if (auto* shovel = o->getComponent<game::ShovalCollision>(); shovel && shovel->isWorking()) continue;
+    bool inShut = false;
+    for (const SceneObject* p = o->parent(); p && !inShut; p = p->parent()) inShut = shutAreas.count(p) > 0;
+    if (!inShut) return "an item cannot be taken though nothing shut holds it: " + o->path();
+  }
   return {};
 }
 
@@ -287,6 +323,10 @@ std::string Invariants::checkItems(bool atRest) {
     if (!atRest || !o->activeInHierarchy()) continue;
     if (o->localScale().x <= 0.001f) return "item at rest has shrunk away: " + o->path();
     if (game::ItemMover::selectedItem == o) continue;
+    // A tool still at its own work is not at rest yet: a seed bag tipped over the hole while
+    // it pours (3.5 s from the drop), a shovel digging.
+    if (auto* bag = o->getComponent<game::SeedBag>(); bag && bag->isWorking()) continue;
+    if (auto* shovel = o->getComponent<game::ShovalCollision>(); shovel && shovel->isWorking()) continue;
     if (Vec3::distance(p, start->second) < kAtHome) continue;
     // At its start in its start parent's frame: home, wherever that parent has been carried
     // (half of a pair on its tray, a thing laid out in a character's hand).

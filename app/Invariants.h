@@ -3,19 +3,22 @@
 // random play can be watched and fixed from its input file.
 //
 // "At rest" means no finger has been down and no pop-up has shown for the lock grace time,
-// and the hand is free. Then no lock is held: not the drag lock, not the camera's, not ForUI.
+// and the hand is free (a seed bag still pouring or a shovel still digging is not at rest
+// yet). Then no lock is held: not the drag lock, not the camera's, not ForUI.
 // The game runs at full speed whenever no settings panel and no full-screen advert is open.
 // An item at rest is then either at its start, held, in an area (at one of its points when
 // the area has points, with at most one item on each point), or on the floor: at the height
 // of a floor strip and sideways within it (or left standing where it was let go touching a
 // strip), and on the strip nearest to where it was let go among those straight below it. The
 // areas an item carries take things again once it is out of the hand. Nothing that lies in a
-// shut cupboard or cell can be taken then.
+// shut cupboard or cell can be taken then, and a thing that could be taken at the start
+// cannot be left locked anywhere else.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Math.h"
 
@@ -53,6 +56,8 @@ class Invariants {
   bool inRoom(Vec3 p) const;
   // Nothing in a shut cupboard or cell can be taken (checked at rest).
   std::string shutAwayProblem() const;
+  // A thing that could be taken at the start is not left locked outside anything shut.
+  std::string lockedProblem() const;
   std::string floorProblem(const game::Interactable& item, Vec3 p) const;
 
   struct Release {
@@ -64,6 +69,7 @@ class Invariants {
   uint64_t heldId_ = 0;
   Vec3 heldAt_;
   std::unordered_map<uint64_t, Vec3> startPositions_;  // by object id: addresses get reused
+  std::unordered_set<uint64_t> startedFree_;            // the items that could be taken at the start
   std::unordered_map<uint64_t, Release> releases_;
   bool startsPending_ = false;  // the items' homes are taken once the room has started
   Bounds roomBounds_;

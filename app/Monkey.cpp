@@ -2,6 +2,7 @@
 // from the run's seed, so the same seed plays the same session.
 #include "app/Monkey.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -23,10 +24,14 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "game/activities/ObjectGenerator.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/core/MainScript.h"
+#include "game/flow/GrownUpsCorner.h"
+#include "game/flow/ParentalGate.h"
 #include "game/world/CameraController.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
@@ -87,6 +92,7 @@ class Monkey {
         report_.worstFrameSeconds = std::max(report_.worstFrameSeconds, dt);
       }
       if (auto e = invariants_.check(dt, loaded || starting); !e.empty()) fail(frame, e);
+      if (o_.frameDone) o_.frameDone();
       ++frame;
       if (frame % 20000 == 0) log_ << "monkey: " << report_.events << " events, " << frame << " frames\n" << std::flush;
     }
@@ -186,6 +192,320 @@ class Monkey {
     return false;
   }
 
+
+  // ---- activities in several steps ----
+  // The thing the hand picks at a world point, as the room's hand chooses among the things
+  // under the finger (the one drawn highest).
+  static game::Interactable* handPickAt(Vec2 w) {
+    auto* mover = game::ItemMover::instance.get();
+    const LayerMask mask = mover ? mover->interactableLayer : LayerMask{1u << 8};
+    game::Interactable* chosen = nullptr;
+    int best = -100;
+    for (Collider* c : physics().overlapCircleAll(w, 0.1f, mask)) {
+      auto* it = c->object()->getComponent<game::Interactable>();
+      if (!it || !it->isAllowToDrag) continue;
+      if (const int p = it->GetHighestSortingOrderTapping(); p > best) {
+        best = p;
+        chosen = it;
+      }
+    }
+    return chosen;
+  }
+
+  // A screen point of a thing's picture where a finger picks that very thing (no button or
+  // panel over it, nothing drawn higher under the finger), half a finger in from the screen's
+  // edge; false when the few points tried all miss it.
+  bool fingerReaches(game::Interactable& it, Vec2& out) {
+    Camera* cam = Camera::main();
+    SceneObject* o = it.object();
+    if (!cam || !o->activeInHierarchy()) return false;
+    Bounds b;
+    if (auto* sr = o->getComponent<SpriteRenderer>(); sr && sr->isActiveAndEnabled() && sr->sprite) b = sr->bounds();
+    else if (auto* c = o->getComponent<Collider>(); c && c->isActiveAndEnabled()) b = c->bounds();
+    else return false;
+    const float margin = 0.75f * static_cast<float>(screen().height()) / (2 * cam->orthographicSize);
+    for (int i = 0; i < 5; ++i) {
+      const Vec2 w = i == 0 ? b.center.xy()
+                            : Vec2{b.min().x + b.size().x * randFloat(0.2f, 0.8f), b.min().y + b.size().y * randFloat(0.2f, 0.8f)};
+      const Vec2 p = cam->worldToScreen(Vec3(w.x, w.y, 0)).xy();
+      if (p.x < margin || p.y < margin || p.x > static_cast<float>(screen().width()) - margin ||
+          p.y > static_cast<float>(screen().height()) - margin)
+        continue;
+      if (ui().elementAt(p) || handPickAt(w) != &it) continue;
+      out = p;
+      return true;
+    }
+    return false;
+  }
+
+  // A point of an area a carried thing may land on: a free point of its row when it has one,
+  // else the middle of its box; false when it is out of view.
+  bool landingPoint(Collider& area, const SceneObject* carried, Vec2& out, bool& shut) {
+    shut = !area.isActiveAndEnabled();
+    Camera* cam = Camera::main();
+    // A place shut now (a lid or a door over it switches its box off) still counts: the
+    // chain opens what is near first.
+    if (!cam || !area.object()->activeInHierarchy()) return false;
+    // A hand of a character waiting in the closed character panel is out of reach.
+    if (auto* ch = area.object()->getComponentInParent<game::CharacterManager>(); ch && ch->isCharacterInBar()) {
+      auto* bar = game::CharacterBarController::instance.get();
+      if (!bar || !bar->isCharacterPanelOpen) return false;
+    }
+    std::vector<Vec3> spots;
+    if (auto* P = area.object()->getComponent<game::PlacingObjectData>())
+      for (auto& pt : P->arrayOfPoints) {
+        SceneObject* o = pt.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        bool taken = false;
+        for (int i = 0; i < o->childCount(); ++i)
+          if (o->child(i) != carried && o->child(i)->getComponent<game::Interactable>()) taken = true;
+        if (!taken) spots.push_back(o->position());
+      }
+    if (spots.empty()) spots.push_back(area.bounds().center);
+    const Vec3 s = cam->worldToScreen(spots[static_cast<size_t>(randInt(0, static_cast<int>(spots.size()) - 1))]);
+    if (!onScreen(s) || ui().elementAt(s.xy())) return false;
+    out = s.xy();
+    return true;
+  }
+
+  // The places that take an item now, as screen points it can be carried to.
+  struct Landing {
+    Vec2 at;
+    bool shut;  // the place's box is off now (a lid or a door is shut over it)
+  };
+  std::vector<Landing> landingsFor(const game::Interactable& it) {
+    std::vector<Landing> out;
+    for (auto& ref : it.arrayOfAreasToCollideWith) {
+      Landing l;
+      if (Collider* c = ref.get(); c && landingPoint(*c, it.object(), l.at, l.shut)) out.push_back(l);
+    }
+    return out;
+  }
+
+  // Something in view a carried thing may be held over: anything with a collider (a dust
+  // patch, a garden patch, a glass, a tap's stream) that is not the floor or a wall.
+  bool somethingToHoldOver(const SceneObject* carried, Vec2& out) {
+    Camera* cam = Camera::main();
+    if (!cam) return false;
+    const float big = 0.4f * 2 * cam->orthographicSize;
+    std::vector<Vec3> spots;
+    for (SceneObject* root : world().roots())
+      for (Collider* c : root->getComponentsInChildren<Collider>(false)) {
+        SceneObject* o = c->object();
+        if (!c->isActiveAndEnabled() || o == carried || (carried && carried->isAncestorOf(o)) || o->getComponent<RectTransform>())
+          continue;
+        const Bounds b = c->bounds();
+        if (b.size().x > big || b.size().y > big) continue;
+        spots.push_back(b.center);
+      }
+    for (int i = 0; i < 6 && !spots.empty(); ++i) {
+      const Vec3 s = cam->worldToScreen(spots[static_cast<size_t>(randInt(0, static_cast<int>(spots.size()) - 1))]);
+      if (onScreen(s) && !ui().elementAt(s.xy())) {
+        out = s.xy();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // A carry that ends at `to`: short, or a long stay with the finger rubbing about there
+  // (what the mop, the watering can and the jug need). Returns the frame of its up.
+  long carry(long at, Vec2 from, Vec2 to, bool stay) {
+    push({at, Action::Kind::Down, 0, from, 0});
+    long f = at + 1;
+    const int moves = randInt(8, 40);
+    for (int i = 1; i <= moves; ++i, ++f) {
+      const float t = static_cast<float>(i) / static_cast<float>(moves);
+      push({f, Action::Kind::Move, 0, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, 0});
+    }
+    Vec2 last = to;
+    if (stay) {
+      const int rubs = randInt(6, 40);
+      const float reach = randFloat(0, 40);
+      for (int i = 0; i < rubs; ++i) {
+        f += randInt(4, 12);
+        last = {to.x + randFloat(-reach, reach), to.y + randFloat(-reach, reach)};
+        push({f, Action::Kind::Move, 0, last, 0});
+      }
+    }
+    f += randInt(0, 8);
+    push({f, Action::Kind::Up, 0, last, 0});
+    return f;
+  }
+
+  // One activity: carry a thing in view (or the next thing a dispenser hands out into the
+  // finger) to a place that takes it or over something, then maybe tap what is near, then
+  // maybe wait. False when nothing in view can start one.
+  bool chainEvent(long at) {
+    Camera* cam = Camera::main();
+    if (!cam || game::ItemMover::selectedItem) return false;
+    struct Start {
+      Vec2 from;
+      SceneObject* carried;
+      std::vector<Landing> landings;
+      Vec2 grip;  // from the thing's own point to the finger: the hand keeps it so as it carries
+    };
+    std::vector<Start> starts;
+    for (auto* it : world().findObjectsOfType<game::Interactable>()) {
+      Vec2 from;
+      if (!it->isAllowToDrag || it->isCharacterItem() || !fingerReaches(*it, from)) continue;
+      const Vec2 origin = cam->worldToScreen(it->object()->position()).xy();
+      starts.push_back({from, it->object(), landingsFor(*it), from - origin});
+    }
+    // A dispenser that puts its next thing straight into the finger starts a carry too.
+    for (auto* g : world().findObjectsOfType<game::ObjectGenerator>()) {
+      if (!g->isObjectPickWhenClick || g->arrayOfObjectsHolding.empty()) continue;
+      const std::vector<Vec2> at = tapPointsNear(g->object()->position().xy(), nullptr, g->object());
+      if (at.empty()) continue;
+      const int n = static_cast<int>(g->arrayOfObjectsHolding.size());
+      const int next = g->currentIndexToActive >= 0 && g->currentIndexToActive < n ? g->currentIndexToActive : 0;
+      SceneObject* o = g->arrayOfObjectsHolding[static_cast<size_t>(next)].get();
+      auto* it = o ? o->getComponent<game::Interactable>() : nullptr;
+      // It comes out under the finger.
+      starts.push_back({at.front(), o, it ? landingsFor(*it) : std::vector<Landing>{}, Vec2{0, 0}});
+    }
+    if (starts.empty()) return false;
+    // Mostly a thing that has somewhere to go, the more so a thing with a shut place to go
+    // to (a fruit for the juicer under its lid, food for the oven behind its door).
+    std::vector<size_t> placeable;
+    for (size_t i = 0; i < starts.size(); ++i) {
+      int weight = starts[i].landings.empty() ? 0 : 1;
+      for (auto& l : starts[i].landings)
+        if (l.shut) weight = 4;
+      for (; weight > 0; --weight) placeable.push_back(i);
+    }
+    const bool toPlace = !placeable.empty() && chance(0.7f);
+    const Start& s = toPlace ? starts[placeable[static_cast<size_t>(randInt(0, static_cast<int>(placeable.size()) - 1))]]
+                             : starts[static_cast<size_t>(randInt(0, static_cast<int>(starts.size()) - 1))];
+    Vec2 to;
+    bool shut = false;
+    if (toPlace) {
+      // A place shut under a lid or a door is where an activity waits: it comes up more.
+      std::vector<size_t> pick;
+      for (size_t i = 0; i < s.landings.size(); ++i)
+        for (int k = s.landings[i].shut ? 3 : 1; k > 0; --k) pick.push_back(i);
+      const Landing& l = s.landings[pick[static_cast<size_t>(randInt(0, static_cast<int>(pick.size()) - 1))]];
+      // The finger goes where the thing's own point lands on the place's point.
+      to = l.at + s.grip;
+      shut = l.shut;
+      if (!onScreen(Vec3(to.x, to.y, 0)) || ui().elementAt(to)) return false;
+    } else if (!somethingToHoldOver(s.carried, to)) {
+      return false;
+    }
+    const Vec2 w = cam->screenToWorld(Vec3(to.x, to.y, 0)).xy();
+    std::vector<Vec2> near = tapPointsNear(w, s.carried);
+    // Nearest first: what is drawn over the place (its lid, its door, the machine it is in).
+    std::sort(near.begin(), near.end(), [&](Vec2 a, Vec2 b) { return (a - to).length() < (b - to).length(); });
+    auto taps = [&](long f, int n, int among) {
+      for (; n > 0 && !near.empty(); --n) {
+        const Vec2 p = near[static_cast<size_t>(randInt(0, std::min(among, static_cast<int>(near.size())) - 1))];
+        push({f, Action::Kind::Down, 0, p, 0});
+        f += randInt(1, 4);
+        push({f, Action::Kind::Up, 0, p, 0});
+        f += randInt(10, 60);
+      }
+      return f;
+    };
+    // First, now and then, what keeps the place shut is opened (a lid, a door).
+    // (A door or a lid swings open before the place under it takes anything.)
+    long f = chance(shut ? 0.8f : 0.2f) ? taps(at, 1, 2) + randInt(30, 90) : at;
+    f = carry(f, s.from, to, toPlace ? chance(0.2f) : chance(0.8f));
+    // Then what is near reacts to a tap: the machine, the oven door, the oven, a switch.
+    if (chance(0.6f)) f = taps(f + randInt(20, 60), randInt(1, 3), 3);
+    // And a wait for what follows (the juice, the baking, a seed bag pouring).
+    if (chance(0.3f)) {
+      ++report_.idleStretches;
+      nextEventAt_ = f + randInt(180, 420);
+    }
+    return true;
+  }
+
+
+  // Points near a place (world point `w`) where a tap lands on something drawn over its own
+  // tap box that is not a thing to carry: a machine, a lid, a door, a control. Not the
+  // carried thing, nothing under a button or a panel. `only`: just that object's box.
+  std::vector<Vec2> tapPointsNear(Vec2 w, const SceneObject* carried, const SceneObject* only = nullptr) {
+    constexpr float kNear = 3.0f;
+    std::vector<Vec2> out;
+    Camera* cam = Camera::main();
+    if (!cam) return out;
+    for (SceneObject* root : world().roots())
+      for (Collider* c : root->getComponentsInChildren<Collider>(false)) {
+        SceneObject* o = c->object();
+        if ((only && o != only) || !c->isActiveAndEnabled() || o == carried || (carried && carried->isAncestorOf(o)) ||
+            o->getComponent<RectTransform>() || o->getComponent<game::Interactable>() || o->getComponent<game::PlacingObjectData>())
+          continue;
+        auto* sr = o->getComponent<SpriteRenderer>();
+        if (!sr || !sr->isActiveAndEnabled() || !sr->sprite || sr->color.a < 0.05f) continue;
+        // The middle of where its picture and its tap box overlap.
+        const Bounds b = c->bounds(), pic = sr->bounds();
+        const Vec2 lo{std::max(b.min().x, pic.min().x), std::max(b.min().y, pic.min().y)};
+        const Vec2 hi{std::min(b.max().x, pic.max().x), std::min(b.max().y, pic.max().y)};
+        if (lo.x >= hi.x || lo.y >= hi.y) continue;
+        const Vec2 mid{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
+        if ((mid - w).length() >= kNear) continue;
+        const Vec3 sc = cam->worldToScreen(Vec3(mid.x, mid.y, 0));
+        if (onScreen(sc) && !ui().elementAt(sc.xy())) out.push_back(sc.xy());
+      }
+    return out;
+  }
+
+  // ---- a grown-up ----
+  // The digits the gate asks for, read from its question as a grown-up reads it.
+  static std::vector<int> digitsAsked(const std::string& question) {
+    static const char* const words[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    std::vector<int> out;
+    std::string word;
+    auto take = [&] {
+      for (int d = 0; d < 10 && !word.empty(); ++d)
+        if (word == words[d]) out.push_back(d);
+      word.clear();
+    };
+    for (char c : question) {
+      if (c >= 'a' && c <= 'z') word += c;
+      else if (c >= 'A' && c <= 'Z') word += static_cast<char>(c - 'A' + 'a');
+      else take();
+    }
+    take();
+    return out;
+  }
+
+  // A grown-up's turn: the gate answered, or a press inside the open corner, or the
+  // corner's padlock. False when there is nothing for a grown-up here.
+  bool grownUpEvent(long at) {
+    auto* gate = game::ParentalGate::instance.get();
+    if (gate && gate->isOpen()) {
+      if (gate->isWaiting() || gate->showingWrong()) return false;
+      auto* q = gate->question.get();
+      const std::vector<int> digits = q ? digitsAsked(q->text) : std::vector<int>{};
+      if (digits.empty()) return false;
+      long f = at;
+      for (int d : digits) {
+        if (d >= static_cast<int>(gate->keys.size()) || !gate->keys[static_cast<size_t>(d)]) return false;
+        gesture(f, 0, buttonPoint(gate->keys[static_cast<size_t>(d)]->object()), 0, {}, randInt(0, 2));
+        f += randInt(8, 20);
+      }
+      return true;
+    }
+    auto* corner = game::GrownUpsCorner::instance.get();
+    if (!corner) return false;
+    if (corner->isOpen()) {
+      SceneObject* panel = corner->panel.get();
+      std::vector<Button*> inside;
+      if (panel)
+        for (auto* b : panel->getComponentsInChildren<Button>(false))
+          if (b->isActiveAndEnabled() && b->interactable) inside.push_back(b);
+      if (inside.empty()) return false;
+      gesture(at, 0, buttonPoint(inside[static_cast<size_t>(randInt(0, static_cast<int>(inside.size()) - 1))]->object()), 0, {},
+              randInt(0, 2));
+      return true;
+    }
+    Button* lock = corner->openButton.get();
+    if (!lock || !lock->isActiveAndEnabled()) return false;
+    gesture(at, 0, buttonPoint(lock->object()), 0, {}, randInt(0, 2));
+    return true;
+  }
+
   void push(Action a) {
     auto it = pending_.begin();
     while (it != pending_.end() && it->frame <= a.frame) ++it;
@@ -241,8 +561,12 @@ class Monkey {
       idleFrames_ = randInt(180, 300);
     }
     const int kind = randInt(0, 99);
-    if (chance(static_cast<float>(o_.characterShare)) && characterEvent(at)) {
+    if (chance(static_cast<float>(o_.grownUpShare)) && grownUpEvent(at)) {
+      // done: a grown-up's turn
+    } else if (chance(static_cast<float>(o_.characterShare)) && characterEvent(at)) {
       // done: the character panel's event
+    } else if (chance(static_cast<float>(o_.chainShare)) && chainEvent(at)) {
+      // done: an activity in several steps
     } else if (kind < 30) {  // tap
       gesture(at, 0, aimedPoint(), 0, {}, randInt(0, 2));
     } else if (kind < 65) {  // drag of any length

@@ -20,9 +20,21 @@ struct MonkeyOptions {
   InvariantLimits limits;           // frame and load times, lock grace (sanitizer builds are slower)
   double idleShare = 0.04;          // events followed by 3-5 s of no input, so the rest rules can fire
   double characterShare = 0.1;      // events for the character panel (open it, carry characters and clothes)
+  // Events that do a room's activities in several steps, as a child does: a thing carried to
+  // a place that takes it (a fruit into the juicer, a seed bag into a dug patch, a tray onto a
+  // table), or held and rubbed over something (the mop over dust, the watering can over a
+  // patch), then a tap or two on what is nearby (the machine, the oven door, the oven), and
+  // now and then a wait for what follows (the juice, the baking, the dust coming back).
+  double chainShare = 0.15;
+  // Events in which a grown-up plays: opens the grown-ups' corner, answers the gate's
+  // question as it reads on the screen, and presses what the corner holds. A child never
+  // passes the gate; a small share keeps what lies behind it in random play. 0: never.
+  double grownUpShare = 0.01;
   // Called once a scene has loaded (the monkey's own loads and the game's), before it starts:
   // tests plant a fault in a real room here, to show the monkey reports it.
   std::function<void()> sceneLoaded;
+  // Called after every frame and its checks: tests watch what random play reaches.
+  std::function<void()> frameDone;
 };
 
 struct MonkeyReport {

@@ -205,7 +205,7 @@ class Desktop {
     last_ = start;
     if (opt_.beforeFrame) opt_.beforeFrame();
     renderer().holdDrawing(!pacer_.shouldDraw(paceFrame(start)));
-    Engine::get().frame(frames == 0 ? Time::kFixedStep : dt);
+    Engine::get().frame(opt_.frameSeconds > 0 ? opt_.frameSeconds : frames == 0 ? Time::kFixedStep : dt);
     const double busy = std::chrono::duration<double>(Clock::now() - start).count();
     renderer().debugOverlay().recordFrame(dt, static_cast<float>(busy - renderer().lastPresentSeconds()));
 #if !defined(__EMSCRIPTEN__)

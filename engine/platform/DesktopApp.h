@@ -28,6 +28,9 @@ struct DesktopOptions {
   bool vsync = true;     // frames are also capped at maxFps when vsync is off or unavailable
   int maxFps = 60;
   int maxFrames = 0;     // > 0: quit after that many frames (smoke tests)
+  // > 0: every frame steps the game by this much, whatever the clock says (tests that take
+  // screenshots between frames, which would otherwise make the next step long).
+  float frameSeconds = 0;
   // Whether something other than the room's ambient motion moves (see FramePacer): while
   // it does, and for a while after every touch, each frame is drawn; otherwise the
   // ambient rate. Empty: nothing but touches counts.

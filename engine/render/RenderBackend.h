@@ -71,6 +71,29 @@ struct PixelBox {
   float x0, y0, x1, y1;
 };
 
+// A picture of the whole view drawn on the target's own textures: one texture, or tiles
+// side by side and one above the other when the view is larger than a texture may be.
+// Copied pixel for pixel over whatever is there.
+struct ViewTextures {
+  struct Tile {
+    SDL_Texture* tex = nullptr;
+    SDL_Rect at{0, 0, 0, 0};  // the view pixels it holds
+  };
+  std::vector<Tile> tiles;
+  int w = 0, h = 0;
+  bool ready() const { return !tiles.empty(); }
+  // Textures for a view of w x h pixels, each at most `limit` on a side (0: no limit);
+  // kept when they already are. False (and none) when the target cannot make them.
+  bool make(SDL_Renderer* sdl, int w, int h, int limit);
+  void drop();
+  // Draws into tile i: the viewport is moved so the view's pixels land where the tile
+  // holds them, and everything drawn in view pixels goes to its place.
+  bool select(SDL_Renderer* sdl, size_t i) const;
+  // Copies what it holds of a region of the view (all of it: nullptr) onto the current
+  // target, at the same place.
+  void copy(SDL_Renderer* sdl, const SDL_Rect* region) const;
+};
+
 struct TextEntry {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;
@@ -116,8 +139,7 @@ struct Renderer::Backend {
   // same copies the texture instead of drawing them again. Only the bottom run: anything
   // drawn over what moves would blend differently from a layer than drawn in place.
   struct StillLayer {
-    SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
+    ViewTextures tex;
     uint64_t frameKey = 0;        // the view, background colour and picture set it was drawn for
     std::vector<uint64_t> sums;   // the bottom run it holds
     // Watching for a still bottom run: the last drawn frame's sums, and for each place of
@@ -126,11 +148,47 @@ struct Renderer::Backend {
     uint64_t lastKey = 0;
     std::vector<int> ages;
     void drop() {
-      if (tex) SDL_DestroyTexture(tex);
-      tex = nullptr;
+      tex.drop();
       sums.clear();
     }
   } still;
+
+  // ---- the kept frame (Renderer.cpp) ----
+  // What one drawing of the frame puts on screen, for finding what changed: its sum (with
+  // the clip it is drawn in), the viewport pixels it may touch, and whether it is a
+  // picture (the software renderer samples a scaled picture differently when it is cut by
+  // a clip, so a redrawn region takes such a picture whole).
+  struct Item {
+    uint64_t sum = 0;
+    SDL_Rect box{0, 0, 0, 0};
+    bool picture = false;
+  };
+  // The last drawn frame, kept in a texture the size of the view. The next frame redraws
+  // only the regions where something changed, appeared or went, and shows the whole.
+  struct KeptFrame {
+    ViewTextures tex;
+    bool valid = false;       // it holds the frame drawn for `key` and `items`
+    uint64_t key = 0;         // the view, background colour and picture set
+    std::vector<Item> items;  // what it shows, in drawing order
+    void drop() {
+      tex.drop();
+      valid = false;
+      items.clear();
+    }
+  } kept;
+  // The largest side the still layer's and the kept frame's textures may have (0: the
+  // target's own limit, below 0: none); tests make it small to see the tiles at work.
+  int viewTextureLimit = 0;
+  std::vector<Item> items;         // this frame's, world first, then the overlay calls
+  std::vector<SDL_Rect> regions;   // this frame's regions to redraw (viewport pixels)
+  // How much of the view the last drawn frame redrew (1: all of it).
+  float lastRedrawn = 1;
+  // Drawing limited to a region of the kept frame: overlay clips are cut to it.
+  bool regionClip = false;
+  SDL_Rect region{0, 0, 0, 0};
+  // Sets the clip to `inner` (viewport pixels; nullptr: none) within the region.
+  void applyClip(const SDL_Rect* inner);
+  bool software = false;  // SDL's software renderer draws (a memory target, or no GPU)
 
   ~Backend();
 
@@ -164,6 +222,13 @@ struct Renderer::Backend {
   void destroyTexts();
   Vec2 measureText(const std::string& text, float px, float wrapWidth);
   Vec2 drawText(const std::string& text, Rect box, float px, Color c, TextAnchor anchor, bool wrap);
+  // Where drawText puts each line's picture (viewport pixels, y down).
+  struct PlacedLine {
+    TextEntry* entry;
+    SDL_FRect dst;
+  };
+  Vec2 layoutText(const std::string& text, Rect box, float px, TextAnchor anchor, bool wrap, std::vector<PlacedLine>& out);
+  std::vector<PlacedLine> placed;
 };
 
 // Splits a mesh's triangles at u = u0 and u = u1 (texture coordinates over the whole

@@ -19,6 +19,7 @@ Renderer::Backend::~Backend() {
 
 void Renderer::Backend::releaseTarget() {
   still.drop();
+  kept.drop();
   still.lastSums.clear();
   still.lastKey = 0;
   destroyTextures();
@@ -40,7 +41,68 @@ void Renderer::Backend::prepare() {
     imgInit = true;
   }
   SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  software = SDL_GetRendererInfo(sdl, &info) == 0 &&
+             ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::string(info.name) == "software"));
+  regionClip = false;
   makeDot();
+}
+
+void Renderer::Backend::applyClip(const SDL_Rect* inner) {
+  if (!regionClip) {
+    SDL_RenderSetClipRect(sdl, inner);
+    return;
+  }
+  SDL_Rect r = region;
+  if (inner && !SDL_IntersectRect(inner, &region, &r)) r = SDL_Rect{region.x, region.y, 0, 0};
+  SDL_RenderSetClipRect(sdl, &r);
+}
+
+// ---- pictures of the view ----
+bool ViewTextures::make(SDL_Renderer* sdl, int width, int height, int limit) {
+  if (ready() && w == width && h == height) return true;
+  drop();
+  if (!sdl || width <= 0 || height <= 0 || !SDL_RenderTargetSupported(sdl)) return false;
+  const int side = limit > 0 ? limit : std::max(width, height);
+  for (int y = 0; y < height; y += side)
+    for (int x = 0; x < width; x += side) {
+      Tile t;
+      t.at = SDL_Rect{x, y, std::min(side, width - x), std::min(side, height - y)};
+      t.tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, t.at.w, t.at.h);
+      if (!t.tex) {
+        drop();
+        return false;
+      }
+      SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_NONE);
+      SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeNearest);
+      tiles.push_back(t);
+    }
+  w = width, h = height;
+  return true;
+}
+
+void ViewTextures::drop() {
+  for (auto& t : tiles) SDL_DestroyTexture(t.tex);
+  tiles.clear();
+  w = h = 0;
+}
+
+bool ViewTextures::select(SDL_Renderer* sdl, size_t i) const {
+  if (i >= tiles.size() || SDL_SetRenderTarget(sdl, tiles[i].tex) != 0) return false;
+  if (tiles.size() > 1) {
+    const SDL_Rect vp{-tiles[i].at.x, -tiles[i].at.y, w, h};
+    SDL_RenderSetViewport(sdl, &vp);
+  }
+  return true;
+}
+
+void ViewTextures::copy(SDL_Renderer* sdl, const SDL_Rect* region) const {
+  for (const Tile& t : tiles) {
+    SDL_Rect part = t.at;
+    if (region && !SDL_IntersectRect(region, &t.at, &part)) continue;
+    const SDL_Rect src{part.x - t.at.x, part.y - t.at.y, part.w, part.h};
+    SDL_RenderCopy(sdl, t.tex, &src, &part);
+  }
 }
 
 // ---- batching ----

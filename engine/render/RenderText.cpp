@@ -147,10 +147,11 @@ Vec2 Renderer::Backend::measureText(const std::string& text, float px, float wra
   return {static_cast<float>(widest), static_cast<float>(TTF_FontLineSkip(f) * static_cast<int>(ls.size()))};
 }
 
-Vec2 Renderer::Backend::drawText(const std::string& text, Rect box, float px, Color c, TextAnchor anchor, bool wrap) {
+Vec2 Renderer::Backend::layoutText(const std::string& text, Rect box, float px, TextAnchor anchor, bool wrap,
+                                    std::vector<PlacedLine>& out) {
+  out.clear();
   TTF_Font* f = font(px);
   if (!f || text.empty()) return {};
-  flush();  // text goes out as copies: what was queued must be drawn first
   const auto ls = lines(f, text, wrap ? box.w : 0);
   const float skip = static_cast<float>(TTF_FontLineSkip(f));
   float widest = 0;
@@ -164,19 +165,28 @@ Vec2 Renderer::Backend::drawText(const std::string& text, Rect box, float px, Co
   const int a = static_cast<int>(anchor), hor = a % 3, ver = a / 3;
   const float top = viewport.h - (box.y + box.h);  // pixels from the top
   float y = ver == 0 ? top : (ver == 1 ? top + (box.h - blockH) * 0.5f : top + box.h - blockH);
-  const SDL_Color sc = toSdl(c);
   for (auto* e : entries) {
     if (e) {
       const float w = static_cast<float>(e->w);
       const float x = hor == 0 ? box.x : (hor == 1 ? box.x + (box.w - w) * 0.5f : box.x + box.w - w);
-      SDL_SetTextureColorMod(e->tex, sc.r, sc.g, sc.b);
-      SDL_SetTextureAlphaMod(e->tex, sc.a);
-      const SDL_FRect dst{std::round(x), std::round(y), w, static_cast<float>(e->h)};
-      SDL_RenderCopyF(sdl, e->tex, nullptr, &dst);
+      out.push_back(PlacedLine{e, SDL_FRect{std::round(x), std::round(y), w, static_cast<float>(e->h)}});
     }
     y += skip;
   }
   return {widest, blockH};
+}
+
+Vec2 Renderer::Backend::drawText(const std::string& text, Rect box, float px, Color c, TextAnchor anchor, bool wrap) {
+  if (!font(px) || text.empty()) return {};
+  flush();  // text goes out as copies: what was queued must be drawn first
+  const Vec2 size = layoutText(text, box, px, anchor, wrap, placed);
+  const SDL_Color sc = toSdl(c);
+  for (const PlacedLine& l : placed) {
+    SDL_SetTextureColorMod(l.entry->tex, sc.r, sc.g, sc.b);
+    SDL_SetTextureAlphaMod(l.entry->tex, sc.a);
+    SDL_RenderCopyF(sdl, l.entry->tex, nullptr, &l.dst);
+  }
+  return size;
 }
 
 Vec2 Renderer::measureText(const std::string& text, float px, float wrapWidth) {

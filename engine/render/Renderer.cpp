@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <unordered_map>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -168,12 +169,12 @@ class RenderContextImpl final : public RenderContext {
     b_.flush();
     const SDL_Rect c{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(b_.viewport.h - (r.y + r.h))),
                      static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h))};
-    SDL_RenderSetClipRect(b_.sdl, &c);
+    b_.applyClip(&c);
     reach_.setClip(r);
   }
   void clearClip() override {
     b_.flush();
-    SDL_RenderSetClipRect(b_.sdl, nullptr);
+    b_.applyClip(nullptr);
     reach_.clearClip();
   }
 
@@ -430,9 +431,10 @@ void Renderer::recordOverlays() {
   if (!debugDrawn) debug_->draw(rec);
 }
 
-void Renderer::playCalls(size_t from, size_t to) {
+void Renderer::playCalls(size_t from, size_t to, const SDL_Rect* region) {
   auto& b = *backend_;
   RenderContextImpl rc(*this);
+  b.applyClip(nullptr);
   // The clip in force where the calls start (the layer may hold the calls that set it).
   for (size_t i = from; i-- > 0;) {
     const OverlayCall& c = b.calls[i];
@@ -442,8 +444,12 @@ void Renderer::playCalls(size_t from, size_t to) {
     }
     if (c.kind == OverlayCall::NoClip) break;
   }
+  const size_t nb = b.built.size();
   for (size_t i = from; i < to; ++i) {
     const OverlayCall& c = b.calls[i];
+    if (region && c.kind != OverlayCall::Clip && c.kind != OverlayCall::NoClip &&
+        !SDL_HasIntersection(&b.items[nb + i].box, region))
+      continue;
     switch (c.kind) {
       case OverlayCall::Sprite: rc.drawSprite(c.sprite, c.rect, c.color, c.sliced, c.borderScale); break;
       case OverlayCall::MeshCall: rc.drawMesh(c.sprite, c.mesh); break;
@@ -454,7 +460,7 @@ void Renderer::playCalls(size_t from, size_t to) {
     }
   }
   b.flush();
-  SDL_RenderSetClipRect(b.sdl, nullptr);
+  b.applyClip(nullptr);
 }
 
 // ---- what can be seen ----
@@ -575,10 +581,11 @@ bool Renderer::drawWindowFrame() {
   return lastFrameDrawn_;
 }
 
-void Renderer::drawBuilt(size_t from, size_t to) {
+void Renderer::drawBuilt(size_t from, size_t to, const SDL_Rect* region) {
   auto& b = *backend_;
   b.batchTex = nullptr;
   for (size_t i = from; i < to; ++i) {
+    if (region && !SDL_HasIntersection(&b.items[i].box, region)) continue;
     Drawable* d = b.built[i];
     const Mesh& m = b.meshPool[i];
     if (const SpriteAsset* s = d->textureSprite()) {
@@ -603,27 +610,28 @@ void fillBackground(SDL_Renderer* sdl, Color bg, int w, int h) {
 }
 }  // namespace
 
-// The background colour and the bottom of the draw list: copied from the still layer when
-// it holds exactly this frame's bottom run, else drawn here. Returns how many of the built
-// meshes are already on the target.
-size_t Renderer::drawBottom(Color bg, const SDL_Rect& vp) {
+// The key of what the still layer and the kept frame were drawn for: the meshes are in
+// world units, so the view (where the camera looks) is part of it.
+uint64_t Renderer::drawKey(Color bg, const SDL_Rect& vp) const {
+  auto& b = *backend_;
+  const bool hires = texturesHiRes_;
+  uint64_t key = sumBytes(&vp, sizeof vp);
+  key = sumBytes(&b.view, sizeof b.view, key);
+  key = sumBytes(&bg, sizeof bg, key);
+  return sumBytes(&hires, sizeof hires, key);
+}
+
+// Watches the bottom of the draw list and keeps the still layer holding the run that has
+// not changed for a while. Returns how many of this frame's drawings (the built meshes,
+// then the overlay calls) the layer holds; 0 when it holds nothing of this frame.
+size_t Renderer::prepareStill(uint64_t key, Color bg, const SDL_Rect& vp) {
   auto& b = *backend_;
   auto& L = b.still;
   lastStillRun_ = 0;
-  if (drawEverything_) {
-    fillBackground(b.sdl, bg, vp.w, vp.h);
-    return 0;
-  }
   // The bottom run goes on from the world into the overlays' calls.
   b.allSums.assign(b.builtSums.begin(), b.builtSums.end());
   for (const OverlayCall& c : b.calls) b.allSums.push_back(c.sum);
   const size_t n = b.allSums.size();
-  const bool hires = texturesHiRes_;
-  // The meshes are in world units: the view (where the camera looks) is part of the key.
-  uint64_t key = sumBytes(&vp, sizeof vp);
-  key = sumBytes(&b.view, sizeof b.view, key);
-  key = sumBytes(&bg, sizeof bg, key);
-  key = sumBytes(&hires, sizeof hires, key);
   // How many drawn frames each place of the list has shown the same thing, and the bottom
   // run that has kept still for kStillFrames.
   L.ages.resize(n);
@@ -636,57 +644,324 @@ size_t Renderer::drawBottom(Color bg, const SDL_Rect& vp) {
   L.lastSums.assign(b.allSums.begin(), b.allSums.end());
   L.lastKey = key;
 
-  bool fits = L.tex && L.frameKey == key && L.sums.size() <= n &&
+  bool fits = L.tex.ready() && L.frameKey == key && L.sums.size() <= n &&
               std::equal(L.sums.begin(), L.sums.end(), b.allSums.begin());
-  if (!fits && L.tex) L.drop();
+  if (!fits && L.tex.ready()) L.drop();
   // A longer still run than the layer holds: draw the layer (again).
   if (run > (fits ? L.sums.size() : 0) && makeStillLayer(key, bg, vp, run)) fits = true;
-  if (!fits) {
-    fillBackground(b.sdl, bg, vp.w, vp.h);
-    return 0;
-  }
-  const SDL_Rect all{0, 0, vp.w, vp.h};
-  SDL_RenderCopy(b.sdl, L.tex, nullptr, &all);
+  if (!fits) return 0;
   lastStillRun_ = L.sums.size();
   return L.sums.size();
+}
+
+// The background colour and the layer's run, over the whole view or one region of it.
+void Renderer::drawStillPart(Color bg, const SDL_Rect& all, const SDL_Rect* region, size_t held) {
+  auto& b = *backend_;
+  const SDL_Rect& r = region ? *region : all;
+  if (held == 0 || !b.still.tex.ready()) {
+    SDL_SetRenderDrawBlendMode(b.sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(b.sdl, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
+    SDL_RenderFillRect(b.sdl, &r);
+    SDL_SetRenderDrawBlendMode(b.sdl, SDL_BLENDMODE_BLEND);
+    return;
+  }
+  b.still.tex.copy(b.sdl, &r);
 }
 
 bool Renderer::makeStillLayer(uint64_t key, Color bg, const SDL_Rect& vp, size_t run) {
   auto& b = *backend_;
   auto& L = b.still;
-  const int limit = maxTextureSize();
-  if (!SDL_RenderTargetSupported(b.sdl) || (limit > 0 && (vp.w > limit || vp.h > limit))) return false;
-  if (!L.tex || L.w != vp.w || L.h != vp.h) {
-    L.drop();
-    L.tex = SDL_CreateTexture(b.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, vp.w, vp.h);
-    if (!L.tex) return false;
-    L.w = vp.w, L.h = vp.h;
-    // Copied pixel for pixel over whatever is there.
-    SDL_SetTextureBlendMode(L.tex, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(L.tex, SDL_ScaleModeNearest);
-  }
+  if (b.viewTextureLimit < 0 || !L.tex.make(b.sdl, vp.w, vp.h, viewTextureLimit())) return false;
   b.flush();
-  if (SDL_SetRenderTarget(b.sdl, L.tex) != 0) {
-    L.drop();
-    return false;
-  }
-  fillBackground(b.sdl, bg, vp.w, vp.h);
   const size_t nb = b.built.size();
-  drawBuilt(0, std::min(run, nb));
-  if (run > nb) playCalls(0, run - nb);
+  bool ok = true;
+  for (size_t t = 0; t < L.tex.tiles.size() && ok; ++t) {
+    if (!L.tex.select(b.sdl, t)) {
+      ok = false;
+      break;
+    }
+    fillBackground(b.sdl, bg, vp.w, vp.h);
+    drawBuilt(0, std::min(run, nb));
+    if (run > nb) playCalls(0, run - nb);
+  }
   SDL_SetRenderTarget(b.sdl, nullptr);
   // Back on the output the viewport and clip are the output's whole: the view's again.
   SDL_RenderSetViewport(b.sdl, &vp);
   SDL_RenderSetClipRect(b.sdl, nullptr);
+  if (!ok) {
+    L.drop();
+    return false;
+  }
   L.sums.assign(b.allSums.begin(), b.allSums.begin() + static_cast<ptrdiff_t>(run));
   L.frameKey = key;
   return true;
 }
 
+int Renderer::viewTextureLimit() const {
+  const int own = maxTextureSize();
+  const int test = backend_->viewTextureLimit;
+  return test > 0 && (own <= 0 || test < own) ? test : own;
+}
+
+void Renderer::limitViewTextures(int px) {
+  backend_->viewTextureLimit = px;
+  invalidate();
+}
+
+float Renderer::lastRedrawnShare() const { return backend_->lastRedrawn; }
+
 void Renderer::invalidate() {
   lastSignature_ = 0;
   // A lost window surface or device may take target textures with it.
   backend_->still.drop();
+  backend_->kept.drop();
+}
+
+namespace {
+
+// The viewport pixels a box of float pixels (y down) may touch: a pixel of margin all
+// round, within the view. An empty box for nothing; the whole view when a corner is not a
+// number.
+SDL_Rect pixelsTouched(float x0, float y0, float x1, float y1, int w, int h) {
+  if (!(x0 <= x1 && y0 <= y1)) return SDL_Rect{0, 0, w, h};
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  x0 = std::clamp(x0, -2.0f, fw + 2), x1 = std::clamp(x1, -2.0f, fw + 2);
+  y0 = std::clamp(y0, -2.0f, fh + 2), y1 = std::clamp(y1, -2.0f, fh + 2);
+  const int ix0 = std::max(0, static_cast<int>(std::floor(x0)) - 1), iy0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+  const int ix1 = std::min(w, static_cast<int>(std::ceil(x1)) + 1), iy1 = std::min(h, static_cast<int>(std::ceil(y1)) + 1);
+  if (ix1 <= ix0 || iy1 <= iy0) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r;
+  SDL_UnionRect(&a, &b, &r);
+  return r;
+}
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+long long area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+
+// Joins rectangles that overlap or lie so close that one costs hardly more than two.
+void mergeRegions(std::vector<SDL_Rect>& rs) {
+  constexpr size_t kMaxRegions = 16;
+  bool merged = true;
+  while (merged) {
+    merged = false;
+    for (size_t i = 0; i < rs.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rs.size(); ++j) {
+        const SDL_Rect u = unite(rs[i], rs[j]);
+        if (SDL_HasIntersection(&rs[i], &rs[j]) || area(u) <= (area(rs[i]) + area(rs[j])) * 5 / 4) {
+          rs[i] = u;
+          rs.erase(rs.begin() + static_cast<ptrdiff_t>(j));
+          merged = true;
+          break;
+        }
+      }
+  }
+  if (rs.size() > kMaxRegions) {
+    for (size_t i = 1; i < rs.size(); ++i) rs[0] = unite(rs[0], rs[i]);
+    rs.resize(1);
+  }
+}
+
+}  // namespace
+
+// What each of this frame's drawings may touch on screen, and its sum with the clip it is
+// drawn in (see Backend::Item).
+void Renderer::collectItems() {
+  auto& b = *backend_;
+  const int W = static_cast<int>(b.view.w), H = static_cast<int>(b.view.h);
+  const float fh = b.view.h;
+  b.items.clear();
+  for (size_t i = 0; i < b.built.size(); ++i) {
+    const Mesh& m = b.meshPool[i];
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const MeshVertex& v : m.vertices) {
+      const Vec2 p = b.view.toPixels(v.position);
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    const Drawable* d = b.built[i];
+    b.items.push_back(Backend::Item{b.builtSums[i], m.vertices.empty() ? SDL_Rect{0, 0, 0, 0} : pixelsTouched(x0, y0, x1, y1, W, H),
+                                    d->textureSprite() != nullptr || d->wantsDotTexture()});
+  }
+  bool clipped = false;
+  SDL_Rect clip{0, 0, W, H};
+  for (const OverlayCall& c : b.calls) {
+    Backend::Item it;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    auto take = [&](Vec2 p) {  // screen pixels, y up
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, fh - p.y), y1 = std::max(y1, fh - p.y);
+    };
+    switch (c.kind) {
+      case OverlayCall::Clip:
+        clipped = true;
+        clip = SDL_Rect{static_cast<int>(std::floor(c.rect.x)), static_cast<int>(std::floor(fh - (c.rect.y + c.rect.h))),
+                        static_cast<int>(std::ceil(c.rect.w)), static_cast<int>(std::ceil(c.rect.h))};
+        break;
+      case OverlayCall::NoClip: clipped = false; break;
+      case OverlayCall::Sprite:
+        take({c.rect.x, c.rect.y});
+        take({c.rect.x + c.rect.w, c.rect.y + c.rect.h});
+        it.picture = c.sprite != nullptr;
+        break;
+      case OverlayCall::MeshCall:
+        for (const MeshVertex& v : c.mesh.vertices) take(v.position);
+        it.picture = c.sprite != nullptr;
+        break;
+      case OverlayCall::Line: {
+        const Vec2 d = c.b - c.a;
+        const float len = d.length();
+        const Vec2 n = len > 0 ? Vec2{-d.y / len, d.x / len} * (c.px * 0.5f) : Vec2{0, 0};
+        for (const Vec2 p : {c.a - n, c.a + n, c.b - n, c.b + n}) take(p);
+        break;
+      }
+      case OverlayCall::Text:
+        b.layoutText(c.text, c.rect, c.px, c.anchor, c.wrap, b.placed);
+        for (const auto& l : b.placed) {
+          x0 = std::min(x0, l.dst.x), x1 = std::max(x1, l.dst.x + l.dst.w);
+          y0 = std::min(y0, l.dst.y), y1 = std::max(y1, l.dst.y + l.dst.h);
+        }
+        break;
+    }
+    if (x0 <= x1) it.box = pixelsTouched(x0, y0, x1, y1, W, H);
+    it.sum = c.sum;
+    if (clipped) {
+      it.sum = sumBytes(&clip, sizeof clip, it.sum);
+      SDL_Rect inside{0, 0, 0, 0};
+      if (!SDL_IntersectRect(&it.box, &clip, &inside)) inside = SDL_Rect{0, 0, 0, 0};
+      it.box = inside;
+    }
+    b.items.push_back(it);
+  }
+}
+
+// The regions of the kept frame to draw again for this frame: where a drawing changed,
+// appeared or went. False when the whole frame is drawn instead: no kept frame of this
+// view, drawings that changed their order, or regions that together take most of it.
+bool Renderer::findRegions(uint64_t key, size_t held) {
+  auto& b = *backend_;
+  auto& K = b.kept;
+  b.regions.clear();
+  if (!K.valid || K.key != key) return false;
+  // A drawing kept from the last frame is one whose sum appears once in each frame; the
+  // same sum twice in one frame (two like calls) counts as changed in both places.
+  std::unordered_map<uint64_t, int> seen;  // sum -> place in the old frame, -1 when twice
+  seen.reserve(K.items.size() * 2);
+  for (size_t i = 0; i < K.items.size(); ++i) {
+    auto [it, fresh] = seen.try_emplace(K.items[i].sum, static_cast<int>(i));
+    if (!fresh) it->second = -1;
+  }
+  std::unordered_map<uint64_t, int> now;
+  now.reserve(b.items.size() * 2);
+  for (const auto& it : b.items) ++now[it.sum];
+  std::vector<char> keptOld(K.items.size(), 0);
+  int lastOld = -1;
+  for (const auto& it : b.items) {
+    auto f = seen.find(it.sum);
+    if (f != seen.end() && f->second >= 0 && now[it.sum] == 1) {
+      // The same drawing in both frames, in the same order as the others kept.
+      if (f->second < lastOld) return false;
+      lastOld = f->second;
+      keptOld[static_cast<size_t>(f->second)] = 1;
+      continue;
+    }
+    if (it.box.w > 0 && it.box.h > 0) b.regions.push_back(it.box);
+  }
+  for (size_t i = 0; i < K.items.size(); ++i)
+    if (!keptOld[i] && K.items[i].box.w > 0 && K.items[i].box.h > 0) b.regions.push_back(K.items[i].box);
+  mergeRegions(b.regions);
+  // The software renderer picks the texels of a scaled picture cut by a clip differently
+  // from the same picture drawn whole: a region takes in every picture it touches (those
+  // in the still layer come from there, pixel for pixel).
+  if (b.software) {
+    bool grew = true;
+    for (int pass = 0; grew; ++pass) {
+      if (pass == 8) return false;
+      grew = false;
+      for (SDL_Rect& r : b.regions)
+        for (size_t i = held; i < b.items.size(); ++i) {
+          const auto& it = b.items[i];
+          if (it.picture && SDL_HasIntersection(&it.box, &r) && !contains(r, it.box)) {
+            r = unite(r, it.box);
+            grew = true;
+          }
+        }
+      if (grew) mergeRegions(b.regions);
+    }
+  }
+  long long total = 0;
+  for (const SDL_Rect& r : b.regions) total += area(r);
+
+  return total * 2 <= static_cast<long long>(K.tex.w) * K.tex.h;
+}
+
+// Draws the frame into the kept frame, all of it or only the regions that changed, and
+// copies it onto the target. False when the target cannot keep a frame (no target
+// textures, a view larger than a texture may be): the frame is then drawn straight.
+bool Renderer::drawKept(uint64_t key, Color bg, const SDL_Rect& vp, size_t held) {
+  auto& b = *backend_;
+  auto& K = b.kept;
+  if (b.viewTextureLimit < 0 || !K.tex.make(b.sdl, vp.w, vp.h, viewTextureLimit())) {
+    K.drop();
+    return false;
+  }
+  collectItems();
+  const bool inRegions = findRegions(key, held);
+  b.flush();
+  const SDL_Rect all{0, 0, vp.w, vp.h};
+  const size_t nb = b.built.size();
+  const size_t fromCall = held > nb ? std::min(held - nb, b.calls.size()) : 0;
+  bool ok = true;
+  long long drawn = 0;
+  for (size_t t = 0; t < K.tex.tiles.size() && ok; ++t) {
+    const SDL_Rect& tile = K.tex.tiles[t].at;
+    if (inRegions) {
+      bool selected = false;
+      for (const SDL_Rect& whole : b.regions) {
+        SDL_Rect r;
+        if (!SDL_IntersectRect(&whole, &tile, &r)) continue;
+        if (!selected && !(selected = K.tex.select(b.sdl, t))) {
+          ok = false;
+          break;
+        }
+        b.regionClip = true;
+        b.region = r;
+        SDL_RenderSetClipRect(b.sdl, &r);
+        drawStillPart(bg, all, &r, held);
+        drawBuilt(std::min(held, nb), nb, &r);
+        playCalls(fromCall, b.calls.size(), &r);
+        drawn += area(r);
+      }
+      b.regionClip = false;
+    } else {
+      if (!K.tex.select(b.sdl, t)) {
+        ok = false;
+        break;
+      }
+      SDL_RenderSetClipRect(b.sdl, nullptr);
+      drawStillPart(bg, all, nullptr, held);
+      drawBuilt(std::min(held, nb), nb);
+      playCalls(fromCall, b.calls.size());
+    }
+  }
+  b.lastRedrawn = inRegions ? static_cast<float>(static_cast<double>(drawn) / static_cast<double>(area(all))) : 1;
+  SDL_SetRenderTarget(b.sdl, nullptr);
+  SDL_RenderSetViewport(b.sdl, &vp);
+  SDL_RenderSetClipRect(b.sdl, nullptr);
+  if (!ok) {
+    K.drop();
+    return false;
+  }
+  K.tex.copy(b.sdl, nullptr);
+  K.items.swap(b.items);
+  K.key = key;
+  K.valid = true;
+  return true;
 }
 
 bool Renderer::renderScene(bool reuseMeshes) {
@@ -716,10 +991,26 @@ bool Renderer::renderScene(bool reuseMeshes) {
     buildVisibleMeshes();
     recordOverlays();
   }
-  const size_t from = drawBottom(bg, sdlVp);
   const size_t nb = b.built.size();
-  drawBuilt(std::min(from, nb), nb);
-  playCalls(from > nb ? std::min(from - nb, b.calls.size()) : 0, b.calls.size());
+  const SDL_Rect all{0, 0, sdlVp.w, sdlVp.h};
+  if (drawEverything_) {
+    // Straight onto the target: the kept frame still holds the last frame drawn through
+    // it, so the next one goes on from there.
+    lastStillRun_ = 0;
+    b.lastRedrawn = 1;
+    drawStillPart(bg, all, nullptr, 0);
+    drawBuilt(0, nb);
+    playCalls(0, b.calls.size());
+  } else {
+    const uint64_t key = drawKey(bg, sdlVp);
+    const size_t held = prepareStill(key, bg, sdlVp);
+    if (!drawKept(key, bg, sdlVp, held)) {
+      b.lastRedrawn = 1;
+      drawStillPart(bg, all, nullptr, held);
+      drawBuilt(std::min(held, nb), nb);
+      playCalls(held > nb ? std::min(held - nb, b.calls.size()) : 0, b.calls.size());
+    }
+  }
   b.built.clear();  // the drawables may go before the next frame
   b.calls.clear();
   b.evictTexts();

@@ -16,6 +16,16 @@
 // nothing changed colour, no overlay drew anything new) is not drawn again: the frame's
 // geometry and overlay calls are summed up first and compared with the last drawn one.
 //
+// A frame that is drawn is drawn over the last one, kept in a texture of the view's size
+// (in tiles when the view is larger than one texture may be): each drawing's sum and the
+// pixels it may touch are compared with the kept frame's, and only the regions where a
+// drawing changed, appeared or went are drawn again, with everything that touches them,
+// in order; then the whole kept frame is shown. A moved view, drawings that changed their
+// order, or regions over half the view draw the whole frame. The pixels are those of
+// drawing everything (the software renderer's regions take in whole any scaled picture
+// they cut, since it samples a cut picture differently). Without target textures the
+// frame is drawn straight, whole.
+//
 // On a drawable taller than kHiResAbove times the design height the hi-res pictures are
 // drawn (see SpriteAsset.h), tiled where the manifest says so.
 //
@@ -167,6 +177,14 @@ class Renderer : public Service {
   // How many drawables the still layer held in the last drawn frame (0: none; see
   // RenderBackend.h).
   size_t stillLayerRun() const { return lastStillRun_; }
+  // How much of the view the last drawn frame drew again (1: all of it; less when only
+  // the regions that changed were drawn over the kept last frame).
+  float lastRedrawnShare() const;
+  // The largest side the still layer and the kept frame take one texture with, beyond
+  // which they come in tiles (0: the target's own limit; a smaller one for tests; below 0:
+  // none at all, as on a target without target textures, where every frame is drawn
+  // straight and whole).
+  void limitViewTextures(int px);
   // False when the last drawFrame found the picture unchanged and drew nothing.
   bool lastFrameDrawn() const { return lastFrameDrawn_; }
   // Frames in a row that needed no drawing.
@@ -208,11 +226,18 @@ class Renderer : public Service {
   // This frame's meshes, without what cannot be seen (see Renderer.cpp).
   void buildVisibleMeshes();
   void addCovers(const Drawable& d, const Mesh& m);
-  void drawBuilt(size_t from, size_t to);
+  // From..to of the built meshes or the overlay calls; with a region, only what touches it.
+  void drawBuilt(size_t from, size_t to, const SDL_Rect* region = nullptr);
   void recordOverlays();
-  void playCalls(size_t from, size_t to);
-  size_t drawBottom(Color bg, const SDL_Rect& vp);
+  void playCalls(size_t from, size_t to, const SDL_Rect* region = nullptr);
+  uint64_t drawKey(Color bg, const SDL_Rect& vp) const;
+  size_t prepareStill(uint64_t key, Color bg, const SDL_Rect& vp);
+  void drawStillPart(Color bg, const SDL_Rect& all, const SDL_Rect* region, size_t held);
   bool makeStillLayer(uint64_t key, Color bg, const SDL_Rect& vp, size_t run);
+  int viewTextureLimit() const;
+  void collectItems();
+  bool findRegions(uint64_t key, size_t held);
+  bool drawKept(uint64_t key, Color bg, const SDL_Rect& vp, size_t held);
   // Drawn frames a bottom run must keep still before it goes into the still layer.
   static constexpr int kStillFrames = 10;
   static constexpr size_t kMaxCovers = 32;

@@ -266,8 +266,16 @@ void SceneManager::swapIn(SceneBuild& build, const std::string& name) {
 
 void SceneManager::finishFailedLoad(const std::string& name, const std::string& errors) {
   lastErrors_ = errors;
+  // A loading screen only leads on, so staying on it would leave the child before a full
+  // bar for ever: the way back is to the scene before it (once; should that fail too, the
+  // loading screen stays).
+  const bool back = !curtain_.empty() && curtain_ == activeName_ && !previousName_.empty() && previousName_ != name;
   logError("scene \"" + name + "\" was not loaded (" +
-           std::string(activeName_.empty() ? "there is no scene to go on with" : "the current scene goes on") + "):\n" + errors);
+           std::string(activeName_.empty() ? "there is no scene to go on with"
+                       : back             ? "going back to \"" + previousName_ + "\""
+                                          : "the current scene goes on") +
+           "):\n" + errors);
+  if (back) loadScene(previousName_);
 }
 
 // ---------------------------------------------------------------- instances

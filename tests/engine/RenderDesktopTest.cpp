@@ -117,18 +117,22 @@ TEST_F(RenderDesktopTest, AStillPictureIsDrawnOnceAndAgainOnlyWhenItChanges) {
 }
 
 // Moves a ball across a still wall and shelf; once the still layer holds them, takes the
-// window's picture with the layer and again drawing everything.
+// window's picture with the layer, drawn only where the ball was and is over the kept last
+// frame, and again drawing everything.
 class LayerWatcher : public Behaviour {
  public:
   SpriteRenderer* ball = nullptr;
   std::string withLayer, everything;
   size_t layerRun = 0;
-  int frame = 0;
+  float redrawn = 1;
+  int frame = 0, limit = 0;
   void onUpdate() override {
+    if (frame == 0) renderer().limitViewTextures(limit);
     ball->object()->setLocalPosition({-1 + 0.02f * static_cast<float>(frame), 0.1f, 0});
     if (++frame != 30) return;
     ASSERT_TRUE(renderer().screenshot(withLayer));
     layerRun = renderer().stillLayerRun();
+    redrawn = renderer().lastRedrawnShare();
     renderer().setDrawEverything(true);
     ASSERT_TRUE(renderer().screenshot(everything));
     renderer().setDrawEverything(false);
@@ -140,38 +144,46 @@ TEST_F(RenderDesktopTest, TheWindowsStillLayerGivesTheSamePictureAsDrawingEveryt
   __lsan::ScopedDisabler systemLibrariesLeak;
 #endif
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  auto picture = [](const std::string& name, Color c, int seeThrough) {
-    return testpictures::solidPicture("desktop_layer", name, c, seeThrough);
-  };
-  auto put = [](const std::shared_ptr<SpriteAsset>& s, Vec3 at, float scale, int order) {
-    return testpictures::placePicture(s, s->name, at, scale, order);
-  };
-  SceneObject* cam = world().createObject("Main Camera");
-  cam->setTag("MainCamera");
-  cam->setLocalPosition({0, 0, -10});
-  cam->addComponent<Camera>()->orthographicSize = 1;
-  put(picture("wall", Color{0.3f, 0.5f, 0.7f, 1}, 0), {0, 0, 0}, 12, 0);
-  put(picture("shelf", Color{0.8f, 0.6f, 0.2f, 0.6f}, 6), {-0.4f, 0.2f, 0}, 3, 1);
-  auto* watch = cam->addComponent<LayerWatcher>();
-  watch->ball = put(picture("ball", Color{1, 0.2f, 0.2f, 0.8f}, 4), {-1, 0.1f, 0}, 2, 2);
-  watch->withLayer = testing::TempDir() + "/desktop_layer_with_" + std::to_string(::getpid()) + ".png";
-  watch->everything = testing::TempDir() + "/desktop_layer_everything_" + std::to_string(::getpid()) + ".png";
-  DesktopOptions o;
-  o.width = 320;
-  o.height = 240;
-  o.maxFrames = 35;
-  o.vsync = false;
-  o.maxFps = 0;
-  o.busy = [] { return true; };  // every frame drawn
-  ASSERT_EQ(runDesktop(o), 0);
-  EXPECT_EQ(watch->layerRun, 2u) << "the wall and the shelf came from the layer";
-  ImagePixels a, b;
-  std::string error;
-  ASSERT_TRUE(loadImagePixels(watch->withLayer, a, error)) << error;
-  ASSERT_TRUE(loadImagePixels(watch->everything, b, error)) << error;
-  ASSERT_EQ(a.width, b.width);
-  ASSERT_EQ(a.height, b.height);
-  EXPECT_TRUE(a.rgba == b.rgba);
+  // One texture for the view, and tiles of 128 pixels (3 x 2 for the 320 x 240 view) as a
+  // view wider than a texture may be gets.
+  for (int limit : {0, 128}) {
+    SCOPED_TRACE(limit);
+    Engine::reset();
+    auto picture = [](const std::string& name, Color c, int seeThrough) {
+      return testpictures::solidPicture("desktop_layer", name, c, seeThrough);
+    };
+    auto put = [](const std::shared_ptr<SpriteAsset>& s, Vec3 at, float scale, int order) {
+      return testpictures::placePicture(s, s->name, at, scale, order);
+    };
+    SceneObject* cam = world().createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->setLocalPosition({0, 0, -10});
+    cam->addComponent<Camera>()->orthographicSize = 1;
+    put(picture("wall", Color{0.3f, 0.5f, 0.7f, 1}, 0), {0, 0, 0}, 12, 0);
+    put(picture("shelf", Color{0.8f, 0.6f, 0.2f, 0.6f}, 6), {-0.4f, 0.2f, 0}, 3, 1);
+    auto* watch = cam->addComponent<LayerWatcher>();
+    watch->limit = limit;
+    watch->ball = put(picture("ball", Color{1, 0.2f, 0.2f, 0.8f}, 4), {-1, 0.1f, 0}, 2, 2);
+    watch->withLayer = testing::TempDir() + "/desktop_layer_with_" + std::to_string(::getpid()) + ".png";
+    watch->everything = testing::TempDir() + "/desktop_layer_everything_" + std::to_string(::getpid()) + ".png";
+    DesktopOptions o;
+    o.width = 320;
+    o.height = 240;
+    o.maxFrames = 35;
+    o.vsync = false;
+    o.maxFps = 0;
+    o.busy = [] { return true; };  // every frame drawn
+    ASSERT_EQ(runDesktop(o), 0);
+    EXPECT_EQ(watch->layerRun, 2u) << "the wall and the shelf came from the layer";
+    EXPECT_LT(watch->redrawn, 0.5f) << "only where the ball was and is was drawn over the kept frame";
+    ImagePixels a, b;
+    std::string error;
+    ASSERT_TRUE(loadImagePixels(watch->withLayer, a, error)) << error;
+    ASSERT_TRUE(loadImagePixels(watch->everything, b, error)) << error;
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    EXPECT_TRUE(a.rgba == b.rgba);
+  }
 }
 
 }  // namespace

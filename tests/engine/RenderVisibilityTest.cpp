@@ -1,13 +1,16 @@
 // Only what can be seen counts: a drawable outside the view, behind the solid part of a
 // picture in front, fully transparent or clipped away neither changes the frame's
 // signature nor is drawn, while any visible change still shows. The still bottom of a room
-// drawn once into a layer gives the same pixels as drawing it every frame.
+// drawn once into a layer gives the same pixels as drawing it every frame, and so does a
+// frame drawn only where it changed over the last one kept.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/assets/Assets.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -256,6 +259,97 @@ TEST_F(RenderVisibilityTest, TheStillLayerGoesOnIntoTheOverlayUpToWhatMoves) {
     ASSERT_TRUE(renderer().drawFrame());
     EXPECT_TRUE(pixels() == layered);
     renderer().setDrawEverything(false);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+// A room under a caption and a panel, and one thing that changes every frame in its own
+// way. Each frame is drawn over the kept last one, only where something changed; now and
+// then it is checked against drawing everything from scratch.
+struct KeptCase {
+  const char* what;
+  std::function<void(int frame)> change;
+  bool onlyPart;  // whether a frame should draw less than the whole view again
+};
+
+TEST_F(RenderVisibilityTest, AFrameDrawnOnlyWhereItChangedLooksLikeDrawingEverything) {
+  const std::string gen = BM_GENERATED_CONTENT_DIR;
+  const bool font = std::filesystem::exists(gen + "/fonts/" + Renderer::kFontFileName);
+  SpriteRenderer *mover = nullptr, *shelf = nullptr;
+  std::string caption = "Boo!";
+  float fade = 1;
+  Vec3 camAt{0, 0, -10};
+  auto at = [](int f) { return Vec3{-0.6f + 0.021f * static_cast<float>(f), -0.1f + 0.004f * static_cast<float>(f), 0}; };
+  // Without target textures (some phones' and browsers' drawing) every frame is drawn
+  // straight and whole: the same pixels, nothing kept.
+  bool noViewTextures = false;
+  const std::vector<KeptCase> cases = {
+      {"a ball moving under a see-through shelf", [&](int f) { mover->object()->setLocalPosition(at(f)); }, true},
+      {"a ball moving over everything",
+       [&](int f) {
+         mover->sortingOrder = 9;
+         mover->object()->setLocalPosition(at(f));
+       },
+       true},
+      {"a ball turning as it goes (drawn as triangles)",
+       [&](int f) {
+         mover->object()->setLocalPosition(at(f));
+         mover->object()->setLocalEulerAngles({0, 0, 7.0f * static_cast<float>(f)});
+       },
+       true},
+      {"a ball leaving its place and coming back",
+       [&](int f) { mover->object()->setActive(f % 12 < 6); }, true},
+      {"the shelf fading", [&](int f) { shelf->color = Color{1, 1, 1, 1 - 0.02f * static_cast<float>(f)}; }, true},
+      {"the panel fading", [&](int f) { fade = 1 - 0.02f * static_cast<float>(f); }, true},
+      {"the caption changing", [&](int f) { caption = f % 8 < 4 ? "Boo!" : "Hello, ghost"; }, true},
+      {"the camera panning", [&](int f) { camAt = Vec3{0.01f * static_cast<float>(f), 0, -10}; }, false},
+      {"a ball moving where nothing can be kept",
+       [&](int f) {
+         if (!noViewTextures) renderer().limitViewTextures(-1);
+         noViewTextures = true;
+         mover->object()->setLocalPosition(at(f));
+       },
+       false},
+  };
+  auto panel = picture("panel", Color{0.9f, 0.8f, 0.6f, 0.7f}, 5);
+  for (const KeptCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::reset();
+    SetUp();
+    if (font) assets().setRoots(BM_SOURCE_CONTENT_DIR, gen);
+    caption = "Boo!", fade = 1, camAt = Vec3{0, 0, -10}, noViewTextures = false;
+    put(picture("wall", Color{0.3f, 0.5f, 0.7f, 1}), {0, 0, 0}, 12, 0);
+    shelf = put(picture("shelf", Color{0.8f, 0.6f, 0.2f, 0.6f}, 6), {-0.2f, 0, 0}, 3, 2);
+    mover = put(picture("ball", Color{1, 0.2f, 0.2f, 0.8f}, 4), at(0), 1.5f, 1);
+    renderer().addOverlayDrawer([&](RenderContext& rc) {
+      rc.drawSprite(panel.get(), Rect{200, 110, 100, 50}, Color{1, 1, 1, fade});
+      rc.setClip(Rect{10, 10, 120, 30});
+      if (font) rc.drawText(caption, Rect{12, 12, 200, 26}, 18, Color{1, 1, 0.8f, 1});
+      rc.clearClip();
+      rc.fillRect(Rect{250, 20, 40, 20}, Color{0.1f, 0.1f, 0.1f, 0.8f});
+    });
+    int partial = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+      cam->object()->setLocalPosition(camAt);
+      c.change(frame);
+      cam->object()->setLocalPosition(camAt);
+      ASSERT_TRUE(renderer().drawFrame());
+      if (renderer().lastRedrawnShare() < 1) ++partial;
+      if (frame % 3 != 2) continue;
+      SCOPED_TRACE(frame);
+      const std::vector<Color> kept = pixels();
+      renderer().setDrawEverything(true);
+      ASSERT_TRUE(renderer().drawFrame());
+      EXPECT_TRUE(pixels() == kept);
+      renderer().setDrawEverything(false);
+    }
+    if (c.onlyPart)
+      EXPECT_GT(partial, 20) << "frames drawn only where they changed";
+    else
+      EXPECT_EQ(partial, 0) << "drawn whole";
+    if (noViewTextures) {
+      EXPECT_EQ(renderer().stillLayerRun(), 0u);
+    }
   }
   EXPECT_TRUE(errors.empty());
 }

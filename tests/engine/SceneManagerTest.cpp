@@ -81,6 +81,27 @@ TEST_F(SceneManagerTest, FailedLoadKeepsTheCurrentScene) {
   EXPECT_EQ(sm().activeSceneName(), "Hall");
 }
 
+// A loading screen that cannot open the room it leads to takes the child back to the room
+// before it, by either way of loading, instead of leaving them before a full bar.
+TEST_F(SceneManagerTest, ALoadingScreenWhoseRoomCannotBeReadGoesBackToTheRoomBeforeIt) {
+  for (const bool background : {false, true}) {
+    SCOPED_TRACE(background ? "in the background" : "at the end of the frame");
+    std::string errors;
+    ASSERT_TRUE(sm().loadSceneNow("Hall", errors)) << errors;
+    ASSERT_TRUE(sm().loadSceneNow("Bedroom", errors)) << errors;  // the bedroom stands in for a loading screen
+    sm().markCurtain();
+    if (background) sm().loadSceneAsync("Attic");
+    else sm().loadScene("Attic");
+    for (int i = 0; i < 4; ++i) frame();
+    EXPECT_EQ(sm().activeSceneName(), "Hall");
+    EXPECT_TRUE(at("Room/Shelf"));
+  }
+  // Not from a room: there the child simply stays.
+  sm().loadScene("Attic");
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(sm().activeSceneName(), "Hall");
+}
+
 TEST_F(SceneManagerTest, BackgroundLoadSwapsOnlyWhenDoneAndTheOldSceneRunsMeanwhile) {
   auto* shelf = comp<Probe>("Room/Shelf");
   sm().setAsyncBudget(1);

@@ -5,6 +5,9 @@
 // frames that draw everything.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,11 +18,18 @@
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DesktopApp.h"
+#include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
+#include "game/activities/HintHand.h"
 #include "game/core/AmbientMotion.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -87,26 +97,39 @@ TEST_F(RestTest, RoomsThatMoveByThemselvesHaveOnlyAmbientMotionAtRest) {
     SCOPED_TRACE(scene);
     load(scene);
     step(180);
-    int busy = 0;
+    int busy = 0, hinting = 0;
     for (int i = 0; i < 1200; ++i) {
       step();
       if (game::roomIsBusy()) ++busy;
+      for (auto* h : bm::world().findObjectsOfType<game::HintHand>(true))
+        if (h->isShowing()) ++hinting;
     }
     EXPECT_EQ(busy, 0) << "frames of 1200 with something moving that is not ambient";
+    // Left alone 8 s, the bedroom shows its hint hand: that too is the room's own motion.
+    if (std::string(scene) == "BedRoomScene") {
+      EXPECT_GT(hinting, 0) << "the hint hand showed";
+    }
   }
 }
 
 TEST_F(RestTest, AmbientFramesLookTheSameAsDrawingEverything) {
-  for (const char* scene : {"OutDoorScene", "HallScene", "BedRoomScene"}) {
+  // Each frame is drawn over the kept last one, only where it changed; every 5th is
+  // checked against drawing everything from scratch (straight onto the target, leaving the
+  // kept frame to go on from).
+  for (const char* scene : {"Title", "Loading", "OutDoorScene", "HallScene", "DinningScene", "WashRoomScene", "MiniGame1", "BedRoomScene"}) {
     SCOPED_TRACE(scene);
     load(scene);
     step(120);
+    int partial = 0;
     for (int frame = 1; frame <= 75; ++frame) {
       step();
       ASSERT_TRUE(bm::renderer().drawFrame());
-      if (frame % 25 != 0) continue;
+      if (bm::renderer().lastRedrawnShare() < 1) ++partial;
+      if (frame % 5 != 0) continue;
       SCOPED_TRACE(frame);
-      EXPECT_GT(bm::renderer().stillLayerRun(), 0u) << "the still bottom comes from its layer";
+      if (frame > 15) {
+        EXPECT_GT(bm::renderer().stillLayerRun(), 0u) << "the still bottom comes from its layer";
+      }
       const std::vector<bm::Color> saved = pixels();
       bm::renderer().setDrawEverything(true);
       ASSERT_TRUE(bm::renderer().drawFrame());
@@ -117,7 +140,69 @@ TEST_F(RestTest, AmbientFramesLookTheSameAsDrawingEverything) {
         if (!(saved[i] == everything[i])) ++differ;
       EXPECT_EQ(differ, 0u);
     }
+    // On the software renderer a region that cuts a scaled picture takes the whole picture
+    // (see Renderer::findRegions), so a room with big pictures over its moving things may
+    // be drawn whole; the hall's ghost moves where only a little lies over it.
+    if (std::string(scene) == "HallScene") {
+      EXPECT_GE(partial, 60) << "frames drawn only where they changed, once the still layer holds the room";
+    }
   }
+}
+
+// The same in a window, through the window's own renderer (GL on SDL's offscreen
+// driver): each frame drawn over the kept last one, every fifth taken as a screenshot and
+// again drawing everything.
+TEST_F(RestTest, AmbientFramesInAWindowLookTheSameAsDrawingEverything) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The offscreen driver loads the system's EGL and GL libraries; what they keep is not ours.
+  __lsan::ScopedDisabler systemLibrariesLeak;
+#endif
+  const char* old = std::getenv("SDL_VIDEODRIVER");
+  const std::string oldDriver = old ? old : "";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const std::string dir = testing::TempDir() + "/rest_window_" + std::to_string(::getpid());
+  fs::create_directories(dir);
+  for (const char* scene : {"HallScene", "DinningScene", "Title"}) {
+    SCOPED_TRACE(scene);
+    load(scene);
+    int frame = 0, partial = 0, checked = 0, differ = 0;
+    std::string error;
+    bm::DesktopOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.vsync = false;
+    o.maxFps = 0;
+    o.maxFrames = 160;
+    o.frameSeconds = 1.0f / 60;  // the screenshots between frames take time the game must not see
+    o.busy = [] { return true; };  // every frame that changes is drawn
+    o.beforeFrame = [&] {
+      if (++frame <= 120) return;
+      if (bm::renderer().lastRedrawnShare() < 1) ++partial;
+      if (frame % 5 != 0) return;
+      if (!bm::renderer().screenshot(dir + "/kept.png")) return;
+      bm::renderer().setDrawEverything(true);
+      const bool ok = bm::renderer().screenshot(dir + "/everything.png");
+      bm::renderer().setDrawEverything(false);
+      bm::ImagePixels a, b;
+      if (!ok || !bm::loadImagePixels(dir + "/kept.png", a, error) || !bm::loadImagePixels(dir + "/everything.png", b, error))
+        return;
+      ++checked;
+      if (a.width != b.width || a.height != b.height || a.rgba != b.rgba) ++differ;
+    };
+    const int code = bm::runDesktop(o);
+    if (code == 1) {
+      if (old) setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
+      else unsetenv("SDL_VIDEODRIVER");
+      GTEST_SKIP() << "no offscreen window";
+    }
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(checked, 8) << error;
+    EXPECT_EQ(differ, 0) << "screenshots unlike drawing everything";
+    EXPECT_GE(partial, 25) << "frames drawn only where they changed";
+  }
+  if (old) setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
+  else unsetenv("SDL_VIDEODRIVER");
+  fs::remove_all(dir);
 }
 
 }  // namespace

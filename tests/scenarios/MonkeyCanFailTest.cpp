@@ -145,6 +145,14 @@ struct FaultSwitchesOffCarriedArea : Fault {
       if (auto* c = o->getComponent<bm::Collider>()) c->setEnabled(false);
   }
 };
+// What a tool's routine that forgets to give its thing back leaves behind: the ball lying on
+// the floor that can no longer be picked, though nothing shut holds it.
+struct FaultLeavesItemLocked : Fault {
+  void onUpdate() override {
+    if (!quiet()) return;
+    if (auto* o = find("Floor/Ball")) o->getComponent<Interactable>()->isAllowToDrag = false;
+  }
+};
 struct FaultFallsToFarStrip : Fault {
   void onUpdate() override {
     if (!quiet()) return;
@@ -339,6 +347,7 @@ const Case kCases[] = {
     {"FaultLosesPosition", "no finite position"},
     {"FaultStrandsItem", "neither an area nor one of its points"},
     {"FaultSwitchesOffCarriedArea", "an area an item carries is still switched off"},
+    {"FaultLeavesItemLocked", "cannot be taken though nothing shut holds it"},
     {"FaultShrinks", "shrunk away"},
     {"FaultLosesItem", "left the room"},
     {"FaultSlowFrame", "a frame took"},
@@ -366,6 +375,7 @@ class MonkeyCanFailTest : public ::testing::TestWithParam<Case> {
     r.add<FaultKeepsForUI>("FaultKeepsForUI");
     r.add<FaultLosesPosition>("FaultLosesPosition");
     r.add<FaultStrandsItem>("FaultStrandsItem");
+    r.add<FaultLeavesItemLocked>("FaultLeavesItemLocked");
     r.add<FaultSwitchesOffCarriedArea>("FaultSwitchesOffCarriedArea");
     r.add<FaultShrinks>("FaultShrinks");
     r.add<FaultLosesItem>("FaultLosesItem");

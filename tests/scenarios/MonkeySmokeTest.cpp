@@ -10,6 +10,10 @@
 #include "app/Setup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/core/SceneObject.h"
+#include "game/activities/JucierMachine.h"
+#include "game/flow/StoredSettings.h"
 
 namespace {
 
@@ -47,6 +51,63 @@ TEST_F(MonkeySmokeTest, TwoThousandRandomEventsOnTheBedroomBreakNoInvariant) {
   EXPECT_EQ(r.events, 2000);
   EXPECT_GT(r.frames, r.events) << "gestures span frames";
   EXPECT_GE(r.sceneLoads, 1);
+}
+
+// Random play does a room's activities in their steps: the juicer's lid opened, a fruit
+// carried into its slot and the machine tapped; the oven's door opened and food carried in.
+// A few short runs (each seed plays on where the last one could not reach).
+TEST_F(MonkeySmokeTest, ActivityChainsInTheDiningRoomJuiceAndFillTheOven) {
+  bool juiced = false, ovenFilled = false;
+  long events = 0;
+  for (uint64_t seed = 20270105; seed < 20270113 && !(juiced && ovenFilled); ++seed) {
+    TearDown();
+    SetUp();
+    bm::MonkeyOptions o;
+    o.events = 200;
+    o.seed = seed;
+    o.scenes = {"DinningScene"};
+    o.failureDir = run->dataDir();
+    o.limits.maxFrameSeconds = 2.0;
+    o.limits.maxLoadSeconds = 5.0;
+    o.chainShare = 0.9;
+    o.characterShare = 0;
+    o.frameDone = [&] {
+      for (auto* j : bm::world().findObjectsOfType<game::JucierMachine>()) juiced = juiced || j->isJuicing();
+      if (auto* inside = bm::world().findPath("Kitchen/Oven/Inside/P1")) ovenFilled = ovenFilled || inside->childCount() > 0;
+    };
+    std::ostringstream log;
+    const bm::MonkeyReport r = runMonkey(o, log);
+    ASSERT_FALSE(r.failed) << r.failure << "replay: " << r.replayPath;
+    events += r.events;
+  }
+  EXPECT_TRUE(juiced) << "no juice in " << events << " events";
+  EXPECT_TRUE(ovenFilled) << "nothing put in the oven in " << events << " events";
+}
+
+// A grown-up's share of the events passes the gate by reading its question and opens the
+// corner (which marks the privacy notice read); a child's monkey never gets past it.
+TEST_F(MonkeySmokeTest, OnlyTheGrownUpsShareOpensTheGrownUpsCorner) {
+  struct Case {
+    double grownUpShare;
+    bool opens;
+  };
+  for (const Case c : {Case{0.0, false}, Case{0.3, true}}) {
+    SCOPED_TRACE(c.grownUpShare);
+    TearDown();
+    SetUp();
+    bm::MonkeyOptions o;
+    o.events = 300;
+    o.seed = 20270106;
+    o.scenes = {"MainMenu"};
+    o.failureDir = run->dataDir();
+    o.limits.maxFrameSeconds = 2.0;
+    o.limits.maxLoadSeconds = 5.0;
+    o.grownUpShare = c.grownUpShare;
+    std::ostringstream log;
+    const bm::MonkeyReport r = runMonkey(o, log);
+    EXPECT_FALSE(r.failed) << r.failure << "replay: " << r.replayPath;
+    EXPECT_EQ(game::readStoredSwitch("Privacy") == 1, c.opens);
+  }
 }
 
 }  // namespace
