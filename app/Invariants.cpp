@@ -339,6 +339,12 @@ std::string Invariants::checkItems(bool atRest) {
     if (o->parent() && o->parent() == it->startParent() &&
         Vec3::distance(o->localPosition(), it->originalPosition) < kAtHome)
       continue;
+    // Sent home to a point another item holds now, and dropped again from there with nothing
+    // to take it or to fall onto (a cradle past the floor's end), it stays loose at its home
+    // place: home too, though the room's memory may have started it somewhere else.
+    if (SceneObject* home = it->startParent(); home && !o->parent() && !it->ChildOfPAO && home->childCount() > 0 &&
+        Vec3::distance(p, home->localToWorld().transformPoint(it->originalPosition)) < kAtHome)
+      continue;
     if (it->ChildOfPAO) {
       SceneObject* parent = o->parent();
       auto* area = parent ? parent->getComponent<game::PlacingObjectData>() : nullptr;
