@@ -77,7 +77,33 @@ void HandlingTwoItems::goHome() {
       sr->sortingLayerName = pair->sortingLayerName;
     }
   }
-  bm::tweens().moveLocal(&obj(), initialPos, 0.8f).setEase(bm::Ease::Linear);
+  // It flies from where it is in the room to its place on the pair, wherever the pair is
+  // carried meanwhile: so it never takes the pair's moves on top of its own way home (a tray
+  // picked up and swept to the room's end while its cup, in a hand across the room, is on its
+  // way back would throw the cup out of the room).
+  flight_.kill();
+  bm::SceneObject* home = initialParent.get();
+  if (!home) {
+    bm::tweens().moveLocal(&obj(), initialPos, 0.8f).setEase(bm::Ease::Linear);
+    return;
+  }
+  const bm::Vec3 from = obj().position();
+  const bm::Vec3 to = initialPos;
+  bm::ObjectRef self(&obj()), pair(home);
+  flight_ = bm::tweens()
+                .value(&obj(), 0.0f, 1.0f, 0.8f,
+                       [self, pair, from, to](float t) {
+                         bm::SceneObject* o = self.get();
+                         bm::SceneObject* p = pair.get();
+                         if (!o || !p || o->parent() != p) return;  // taken off its pair meanwhile
+                         if (t >= 1.0f) {
+                           o->setLocalPosition(to);
+                           return;
+                         }
+                         const bm::Vec3 target = p->localToWorld().transformPoint(to);
+                         o->setPosition(from + (target - from) * t);
+                       })
+                .setEase(bm::Ease::Linear);
 }
 
 void HandlingTwoItems::BackToInitial() {

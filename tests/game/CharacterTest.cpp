@@ -626,6 +626,42 @@ TEST_F(CharacterRoom, APairComesHomeTogether) {
   EXPECT_TRUE(set->isAllowToDrag);
 }
 
+// A half on its way home flies from where it was to its place on the pair, even while the pair
+// is swept across the room: it never takes the pair's moves on top of its own way back (a tray
+// snatched from the right and swept left threw its cup, coming from a hand on the left, out of
+// the room).
+TEST_F(CharacterRoom, AHalfFlyingHomeStaysBetweenWhereItWasAndItsCarriedPair) {
+  begin();
+  makeRoom();
+  auto* tray = makeItem("Tray", {6, 0, 0}, 1, {2.0f, 1.0f});
+  auto* cup = makeItem("Cup", {0.5f, 0.2f, 0}, 4, {0.9f, 0.9f}, tray->object());
+  auto* cupH = cup->object()->addComponent<game::HandlingTwoItems>();
+  // Picking the tray up calls its halves home, as the room's own wiring does.
+  game::EventToken t = tray->OnTouchDown.subscribe([cupH] { cupH->BackToInitial(); });
+  end();
+  // The cup was handed on: it is out in a hand on the left of the room.
+  cupH->SetInHands();
+  cup->obj().setParent(nullptr);
+  cup->obj().setPosition({-6, 0, 0});
+
+  press({6.5f, 0, 0});  // on the tray, where it is drawn
+  ASSERT_EQ(ItemMover::selectedItem.get(), tray->object());
+  ASSERT_EQ(cup->obj().parent(), tray->object());
+  for (float x : {3.0f, -0.5f, -4.0f, -7.5f, -7.5f, -7.5f}) {
+    moveTo({x, 0, 0});
+    const float trayAt = tray->obj().position().x + 0.5f;
+    const float cupX = cup->obj().position().x;
+    EXPECT_GE(cupX, std::min(-6.0f, trayAt) - 0.01f) << "tray swept to " << x;
+    EXPECT_LE(cupX, std::max(-6.0f, trayAt) + 0.01f) << "tray swept to " << x;
+  }
+  release({-7.5f, 0, 0});
+  seconds(1.0f);
+  EXPECT_EQ(cup->obj().parent(), tray->object());
+  expectNear(cup->obj().localPosition(), {0.5f, 0.2f, 0});
+  EXPECT_FALSE(cupH->isHanded);
+  tray->OnTouchDown.unsubscribe(t);
+}
+
 // A tea tray wired as a room wires it: landing in a hand hands its two halves out, picking it
 // up again or putting a half away brings both home.
 TEST_F(CharacterRoom, ATrayInAHandLetsItsHalvesGoAndGathersThemBack) {
