@@ -44,7 +44,7 @@ class HandlingTwoItems : public bm::Behaviour {
   bm::Vec3 initialPos;
   bm::ObjectRef initialParent;
   int ordersAbovePair = 1;
-  bm::TweenHandle flight_;  // on its way home
+  bm::TweenHandle way_, flight_;  // on its way home: the move, and the flight seen
 };
 
 class ForHandItemTapped : public bm::Behaviour {
