@@ -396,6 +396,44 @@ TEST_F(CharacterRoom, ACharacterSentBackWhileThePanelClosesIsPutAwayLikeTheOther
   EXPECT_NEAR(c->obj().localScale().x, bar->CharacterScalingUpFactor, 1e-4f);
 }
 
+TEST_F(CharacterRoom, ACharacterLetGoOverThePanelWhileItSlidesShutIsPutAwayLikeTheOthers) {
+  begin();
+  makeRoom();
+  makeGround("Floor", {0, -4}, {40, 1});
+  auto* bar = makePanel(3);
+  auto* a = makeCharacter("A", {0, 0, 0}, point(bar, 0));
+  auto* c = makeCharacter("Pip", {4, -4, 0});
+  c->isInCharacterBar = false;
+  end();
+  openPanel(bar);
+  // The panel starts to close; before it is gone the child takes Pip from the floor and lets
+  // go of it over the panel, where it still shows.
+  bar->PanelButtonFunction();
+  step(10);
+  press(body(c));
+  const bm::Vec3 over = point(bar, 2)->position() + bm::Vec3(0, 1, 0);
+  moveTo(over);
+  release(over);
+  seconds(1.0f);
+  EXPECT_FALSE(bar->obj().activeSelf()) << "the panel closed";
+  ASSERT_TRUE(onPanelPoint(bar, c));
+  for (auto* x : {a, c}) {
+    SCOPED_TRACE(x->obj().name());
+    EXPECT_FALSE(x->isAllowToDrag);
+    EXPECT_FALSE(x->getComponent<bm::Collider>()->enabled());
+    EXPECT_NEAR(x->obj().localScale().x, bar->CharacterScalingDownFactor, 1e-4f);
+    EXPECT_FALSE(x->hand(0)->activeSelf());
+  }
+  EXPECT_FALSE(ItemMover::stop);
+  EXPECT_FALSE(game::CameraController::stop);
+  // Opened again it wakes with the others.
+  openPanel(bar);
+  for (auto* x : {a, c}) {
+    EXPECT_TRUE(x->isAllowToDrag) << x->obj().name();
+    EXPECT_NEAR(x->obj().localScale().x, bar->CharacterScalingUpFactor, 1e-4f) << x->obj().name();
+  }
+}
+
 TEST_F(CharacterRoom, TheButtonPressedWhileACharacterIsHeldOverThePanelTakesItBackFirst) {
   begin();
   makeRoom();
