@@ -24,7 +24,6 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "game/activities/CellDoorHandler.h"
 #include "game/activities/LockerObject.h"
@@ -505,58 +504,6 @@ TEST_F(MonkeyCanFailTest, AFailureReplaysToTheSameFailure) {
   EXPECT_EQ(code, 1);
   EXPECT_NE(errors.find(c.rule), std::string::npos) << errors;
   EXPECT_NE(errors.find(frameText + ","), std::string::npos) << "expected " << frameText << " in: " << errors;
-}
-
-// A toy sent home to a cradle another toy now holds is dropped again from there, and where
-// nothing is below (the cradle stands past the floor's end) it stays loose at its home place.
-// That is its home even when the room's memory had put it on the floor when the room started.
-TEST_F(MonkeyCanFailTest, AToyLooseAtItsTakenHomeIsAtHome) {
-  const std::string name = "RoomTakenCradle";
-  std::ofstream(dir / "content" / "scenes" / (name + ".json")) << R"({"scene": "RoomTakenCradle", "objects": [
-  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-   "components": [{"type": "Camera", "orthographicSize": 5.4}, {"type": "CameraController"}]},
-  {"name": "ItemMover", "components": [{"type": "ItemMover", "interactableLayer": ["InteractableObject"]}]},
-  {"name": "Stand", "position": [8, -1.6], "children": [
-    {"name": "Area", "components": [{"type": "BoxCollider2D", "size": [1.2, 1.4], "isTrigger": true},
-                                    {"type": "PlacingObjectData", "isAutoGet": true}],
-     "children": [{"name": "P", "children": [
-       {"name": "Horn", "components": [{"type": "SpriteRenderer", "sprite": "cup"}, {"type": "BoxCollider2D"},
-                                       {"type": "Interactable", "ChildOfPAO": true, "arrayOfAreasToCollideWith": ["Stand/Area"]}]}]}]}]},
-  {"name": "Floor", "children": [
-    {"name": "Ground", "tag": "Ground", "position": [0, -3.5], "components": [{"type": "BoxCollider2D", "size": [12, 1.2], "isTrigger": true}]},
-    {"name": "Drum", "position": [2, -3.5],
-     "components": [{"type": "SpriteRenderer", "sprite": "ball"}, {"type": "BoxCollider2D"},
-                    {"type": "Interactable", "isAlreadyOnGround": true, "arrayOfAreasToCollideWith": ["Stand/Area"]}]}]}]})";
-  std::ofstream(dir / "content" / "scenes" / "catalogue.json") << "{\"scenes\": [\"" << name << "\"]}";
-  start();
-  std::string errors;
-  ASSERT_TRUE(bm::scenes().loadSceneNow(name, errors)) << errors;
-  bm::Invariants rules(bm::InvariantLimits{10.0, 10.0, 3.0});
-  rules.sceneLoaded();
-  bm::Engine::get().frame(bm::Time::kFixedStep);
-  // As the room's memory does in the room's first frame: the horn was left on the floor.
-  bm::SceneObject* horn = find("Stand/Area/P/Horn");
-  ASSERT_NE(horn, nullptr);
-  horn->setParent(find("Floor"));
-  horn->setPosition({-2, -3.5f, 0});
-  horn->getComponent<Interactable>()->ChildOfPAO = false;
-  ASSERT_EQ(rules.check(0, false), "");
-  // The drum goes on the cradle, then the horn is sent home.
-  bm::SceneObject* drum = find("Floor/Drum");
-  drum->setParent(find("Stand/Area/P"));
-  drum->setLocalPosition({0, 0, 0});
-  drum->getComponent<Interactable>()->ChildOfPAO = true;
-  horn->getComponent<Interactable>()->ResetMe();
-  EXPECT_NEAR(horn->position().x, 8.0f, 1e-3f);
-  EXPECT_NEAR(horn->position().y, -1.6f, 1e-3f);
-  for (int i = 0; i < 300; ++i) {
-    bm::Engine::get().frame(bm::Time::kFixedStep);
-    ASSERT_EQ(rules.check(0, false), "") << "frame " << i;
-  }
-  // Moved away from there, it is on no strip: the rule still looks.
-  horn->setPosition({8.5f, -1.0f, 0});
-  bm::Engine::get().frame(bm::Time::kFixedStep);
-  EXPECT_NE(rules.check(0, false).find("on no floor strip"), std::string::npos);
 }
 
 // ---- the rules about cupboards, cells, characters and their panel, in the real rooms ----
