@@ -125,24 +125,6 @@ std::vector<Target> targetsOf(World& w) {
 
 std::string pathOf(const SceneObject* o) { return o ? o->path() : std::string("nothing"); }
 
-// The hand's pick at a world point, as ItemMover makes it.
-game::Interactable* handPick(Vec2 w) {
-  auto* mover = game::ItemMover::instance.get();
-  const LayerMask mask = mover ? mover->interactableLayer : LayerMask{1u << 8};
-  game::Interactable* chosen = nullptr;
-  int best = -100;
-  for (Collider* c : physics().overlapCircleAll(w, 0.1f, mask)) {
-    auto* it = c->object()->getComponent<game::Interactable>();
-    if (!it || !it->isAllowToDrag) continue;
-    const int p = it->GetHighestSortingOrderTapping();
-    if (p > best) {
-      best = p;
-      chosen = it;
-    }
-  }
-  return chosen;
-}
-
 // Who takes a tap at this point instead of the target: "" when the target gets it alone.
 std::string takerInstead(const Target& t, Vec2 screenPx, Vec2 w) {
   RectTransform* hit = ui().elementAt(screenPx);
@@ -151,7 +133,7 @@ std::string takerInstead(const Target& t, Vec2 screenPx, Vec2 w) {
     return b == t.button ? std::string() : pathOf(hit ? hit->object() : nullptr);
   }
   if (hit) return pathOf(hit->object());
-  game::Interactable* picked = handPick(w);
+  game::Interactable* picked = game::ItemMover::itemAt(w);
   Collider* front = physics().topmostAt(w);
   SceneObject* frontObj = front ? front->object() : nullptr;
   if (t.item) {

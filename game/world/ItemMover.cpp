@@ -67,6 +67,23 @@ bm::Camera* ItemMover::camera() {
   return myCamera.get();
 }
 
+Interactable* ItemMover::itemAt(bm::Vec2 world) {
+  const ItemMover* mover = instance.get();
+  const bm::LayerMask mask = mover ? mover->interactableLayer : bm::LayerMask{1u << 8};
+  int best = -100;
+  Interactable* chosen = nullptr;
+  for (bm::Collider* c : bm::physics().overlapCircleAll(world, 0.1f, mask)) {
+    auto* it = c->object()->getComponent<Interactable>();
+    if (!it || !it->isAllowToDrag) continue;
+    const int priority = it->GetHighestSortingOrderTapping();
+    if (priority > best) {  // ties keep the earlier collider
+      best = priority;
+      chosen = it;
+    }
+  }
+  return chosen;
+}
+
 void ItemMover::OnTouchBegin(bm::Vec3 mosPos) {
   auto& gm = GameManager::Instance();
   if (gm.ForUI || gm.ForMiniGame || selectedItem) return;
@@ -76,19 +93,7 @@ void ItemMover::OnTouchBegin(bm::Vec3 mosPos) {
   location.z = 0;
   if (stop) return;
 
-  const auto cols = bm::physics().overlapCircleAll(location.xy(), 0.1f, interactableLayer);
-  if (cols.empty()) return;
-  int best = -100;
-  Interactable* chosen = nullptr;
-  for (bm::Collider* c : cols) {
-    auto* it = c->object()->getComponent<Interactable>();
-    if (!it || !it->isAllowToDrag) continue;
-    const int priority = it->GetHighestSortingOrderTapping();
-    if (priority > best) {  // ties keep the earlier collider
-      best = priority;
-      chosen = it;
-    }
-  }
+  Interactable* chosen = itemAt(location.xy());
   if (!chosen) return;
   bm::SceneObject* C = chosen->object();
   Interactable& I = *chosen;

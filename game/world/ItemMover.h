@@ -16,6 +16,8 @@
 
 namespace game {
 
+class Interactable;
+
 class ItemMover : public bm::Behaviour {
  public:
   static inline bm::Ref<ItemMover> instance;
@@ -49,6 +51,10 @@ class ItemMover : public bm::Behaviour {
   // The pick, at a screen position in pixels (also used to start dragging an item handed out
   // by a dispenser).
   void OnTouchBegin(bm::Vec3 mosPos);
+  // What a press at a world point picks: the draggable item under it drawn highest (ties
+  // keep the earlier collider), searched on the room hand's layers (or the items' layer in a
+  // room without a hand); nullptr when there is none.
+  static Interactable* itemAt(bm::Vec2 world);
   // Depth scale: the lower an item stands, the bigger it is drawn.
   void ChangeMyScaleAccordingToWorld(bm::SceneObject* objectToScale);
 
