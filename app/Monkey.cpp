@@ -286,7 +286,8 @@ class Monkey {
 
   // Something in view a carried thing may be held over: anything with a collider (a dust
   // patch, a garden patch, a glass, a tap's stream) that is not the floor or a wall.
-  bool somethingToHoldOver(const SceneObject* carried, Vec2& out) {
+  // `around`: when given, what lies within a few units of that world point comes first.
+  bool somethingToHoldOver(const SceneObject* carried, Vec2& out, const Vec2* around = nullptr) {
     Camera* cam = Camera::main();
     if (!cam) return false;
     const float big = 0.4f * 2 * cam->orthographicSize;
@@ -300,6 +301,12 @@ class Monkey {
         if (b.size().x > big || b.size().y > big) continue;
         spots.push_back(b.center);
       }
+    if (around) {
+      std::vector<Vec3> close;
+      for (const Vec3& p : spots)
+        if ((p.xy() - *around).length() < 4.0f) close.push_back(p);
+      if (!close.empty()) spots.swap(close);
+    }
     for (int i = 0; i < 6 && !spots.empty(); ++i) {
       const Vec3 s = cam->worldToScreen(spots[static_cast<size_t>(randInt(0, static_cast<int>(spots.size()) - 1))]);
       if (onScreen(s) && !ui().elementAt(s.xy())) {
@@ -384,6 +391,22 @@ class Monkey {
     // (the jug under the juicer's spout, the food in the oven).
     const bool following = followUps_ > 0;
     if (following) --followUps_;
+    // A step of its own: a tap on what is by the place now (the oven door shut over the
+    // food, then the oven itself once it listens), sometimes a wait after it.
+    if (following && chance(0.5f)) {
+      std::vector<Vec2> near = tapPointsNear(lastPlace_, nullptr);
+      if (!near.empty()) {
+        const Vec3 c = cam->worldToScreen(Vec3(lastPlace_.x, lastPlace_.y, 0));
+        std::sort(near.begin(), near.end(), [&](Vec2 a, Vec2 b) { return (a - c.xy()).length() < (b - c.xy()).length(); });
+        gesture(at, 0, near[static_cast<size_t>(randInt(0, std::min(2, static_cast<int>(near.size())) - 1))], 0, {},
+                randInt(0, 3));
+        if (chance(0.2f)) {
+          ++report_.idleStretches;
+          nextEventAt_ = at + randInt(180, 420);
+        }
+        return true;
+      }
+    }
     auto nearLast = [&](const Start& st) {
       return following && (cam->screenToWorld(Vec3(st.from.x, st.from.y, 0)).xy() - lastPlace_).length() < 3.5f;
     };
@@ -402,10 +425,13 @@ class Monkey {
     const Start& s = toPlace ? starts[placeable[static_cast<size_t>(randInt(0, static_cast<int>(placeable.size()) - 1))]]
                              : starts[static_cast<size_t>(randInt(0, static_cast<int>(starts.size()) - 1))];
     Vec2 to, from = s.from;
+    bool holding = !toPlace;
     bool shut = false;
-    if (toPlace && s.landings.empty()) {
-      // Nowhere to put it: it is held over what is about (the jug over a glass).
-      if (!somethingToHoldOver(s.carried, to)) return false;
+    if (toPlace && (s.landings.empty() || (following && chance(0.35f)))) {
+      // Nowhere to put it, or going on with it where it is: it is held over what is about
+      // (the jug over a glass).
+      if (!somethingToHoldOver(s.carried, to, following ? &lastPlace_ : nullptr)) return false;
+      holding = true;
     } else if (toPlace) {
       // A place shut under a lid or a door is where an activity waits: it comes up more.
       std::vector<size_t> pick;
@@ -421,16 +447,25 @@ class Monkey {
       for (int i = 0; i < 4 && s.item && (!onScreen(Vec3(to.x, to.y, 0)) || ui().elementAt(to)); ++i)
         if (fingerReaches(*s.item, from)) to = l.at + (from - origin);
       if (!onScreen(Vec3(to.x, to.y, 0)) || ui().elementAt(to)) return false;
-    } else if (!somethingToHoldOver(s.carried, to)) {
+    } else if (!toPlace && !somethingToHoldOver(s.carried, to)) {
       return false;
     }
     const Vec2 w = cam->screenToWorld(Vec3(to.x, to.y, 0)).xy();
     std::vector<Vec2> near = tapPointsNear(w, s.carried);
+    // What the taps after the carry may land on: also what listens only once the thing is
+    // in (the oven, with food behind its shut door).
+    std::vector<Vec2> after = tapPointsNear(w, s.carried, nullptr, true);
     // Nearest first: what is drawn over the place (its lid, its door, the machine it is in).
-    std::sort(near.begin(), near.end(), [&](Vec2 a, Vec2 b) { return (a - to).length() < (b - to).length(); });
-    auto taps = [&](long f, int n, int among) {
-      for (; n > 0 && !near.empty(); --n) {
-        const Vec2 p = near[static_cast<size_t>(randInt(0, std::min(among, static_cast<int>(near.size())) - 1))];
+    const auto nearest = [&](Vec2 a, Vec2 b) { return (a - to).length() < (b - to).length(); };
+    std::sort(near.begin(), near.end(), nearest);
+    std::sort(after.begin(), after.end(), nearest);
+    Vec2 opener;  // where the last tap went
+    bool tapped = false;
+    auto taps = [&](const std::vector<Vec2>& on, long f, int n, int among) {
+      for (; n > 0 && !on.empty(); --n) {
+        const Vec2 p = on[static_cast<size_t>(randInt(0, std::min(among, static_cast<int>(on.size())) - 1))];
+        opener = p;
+        tapped = true;
         push({f, Action::Kind::Down, 0, p, 0});
         f += randInt(1, 4);
         push({f, Action::Kind::Up, 0, p, 0});
@@ -441,16 +476,22 @@ class Monkey {
     // First, now and then, what keeps the place shut is opened (a lid, a door).
     // (A door or a lid swings open before the place under it takes anything.)
     const bool opens = chance(shut ? 0.8f : 0.2f);
-    long f = opens ? taps(at, 1, 2) + randInt(30, 90) : at;
-    f = carry(f, from, to, toPlace && !s.landings.empty() ? chance(0.2f) : chance(0.8f));
+    long f = opens ? taps(near, at, 1, 2) + randInt(30, 90) : at;
+    f = carry(f, from, to, holding ? chance(0.8f) : chance(0.2f));
     // What was opened is often shut again (the oven bakes behind its shut door).
-    if (opens && shut && chance(0.5f)) f = taps(f + randInt(20, 60), 1, 1);
+    if (opens && tapped && shut && chance(0.5f)) {
+      f += randInt(20, 60);
+      push({f, Action::Kind::Down, 0, opener, 0});
+      f += randInt(1, 4);
+      push({f, Action::Kind::Up, 0, opener, 0});
+      f += randInt(10, 60);
+    }
     // Then what is near reacts to a tap: the machine, the oven door, the oven, a switch.
-    if (chance(0.6f)) f = taps(f + randInt(20, 60), randInt(1, 3), 3);
+    if (chance(0.6f)) f = taps(after, f + randInt(20, 60), randInt(1, 3), 3);
     // After a shut place was filled, the child often goes on with what is there (the juice
     // poured, the baked food taken out): the next events start by the same place.
     if (toPlace && shut && chance(0.6f)) {
-      followUps_ = randInt(1, 2);
+      followUps_ = randInt(2, 4);
       lastPlace_ = w;
     }
     // And a wait for what follows (the juice, the baking, a seed bag pouring).
@@ -465,7 +506,8 @@ class Monkey {
   // Points near a place (world point `w`) where a tap lands on something drawn over its own
   // tap box that is not a thing to carry: a machine, a lid, a door, a control. Not the
   // carried thing, nothing under a button or a panel. `only`: just that object's box.
-  std::vector<Vec2> tapPointsNear(Vec2 w, const SceneObject* carried, const SceneObject* only = nullptr) {
+  // `asleep`: boxes switched off now count too (the oven listens once its door is shut on food).
+  std::vector<Vec2> tapPointsNear(Vec2 w, const SceneObject* carried, const SceneObject* only = nullptr, bool asleep = false) {
     constexpr float kNear = 3.0f;
     std::vector<Vec2> out;
     Camera* cam = Camera::main();
@@ -473,7 +515,7 @@ class Monkey {
     for (SceneObject* root : world().roots())
       for (Collider* c : root->getComponentsInChildren<Collider>(false)) {
         SceneObject* o = c->object();
-        if ((only && o != only) || !c->isActiveAndEnabled() || o == carried || (carried && carried->isAncestorOf(o)) ||
+        if ((only && o != only) || !o->activeInHierarchy() || (!asleep && !c->isActiveAndEnabled()) || o == carried || (carried && carried->isAncestorOf(o)) ||
             o->getComponent<RectTransform>() || o->getComponent<game::Interactable>() || o->getComponent<game::PlacingObjectData>())
           continue;
         auto* sr = o->getComponent<SpriteRenderer>();
@@ -607,9 +649,9 @@ class Monkey {
     // Now and then the child settles in a room for a long while: no leaving it, more waits
     // and more activities (the dust comes back on a wiped floor, a puzzle gets finished).
     if (stayLeft_ > 0) --stayLeft_;
-    else if (chance(static_cast<float>(o_.stayShare))) stayLeft_ = randInt(30, 120);
+    else if (chance(static_cast<float>(o_.stayShare))) stayLeft_ = randInt(40, 150);
     const bool staying = stayLeft_ > 0;
-    if (staying && nextEventAt_ >= 0 && chance(0.03f)) {
+    if (staying && nextEventAt_ >= 0 && chance(0.02f)) {
       ++report_.idleStretches;
       nextEventAt_ = -1;
       idleFrames_ = randInt(180, 360);
