@@ -118,7 +118,13 @@ std::string Invariants::check(double frameSeconds, bool loaded) {
     return "the game runs at time scale " + std::to_string(Engine::get().time().timeScale()) +
            " with no settings panel and no advert open";
   const bool idle = input().touchCount() == 0 && now - lastFingerTime_ > limits_.lockGraceSeconds && popUpsClosed;
-  if (idle && game::ItemMover::stop) return "the drag lock is held 3 s after the last finger lifted and every pop-up closed";
+  // The drag lock is also taken with no finger down, for as long as a thing moves to its
+  // place by itself (a seed bag done pouring goes back to the drop rule): what counts is a
+  // lock held for the whole grace, not one taken a moment ago.
+  if (game::ItemMover::stop && !dragLockWas_) dragLockSince_ = now;
+  dragLockWas_ = game::ItemMover::stop;
+  if (idle && game::ItemMover::stop && now - dragLockSince_ > limits_.lockGraceSeconds)
+    return "the drag lock is held 3 s after the last finger lifted and every pop-up closed";
   if (idle && game::CameraController::stop)
     return "the camera lock is held 3 s after the last finger lifted and every pop-up closed";
   if (idle && game::GameManager::Instance().ForUI)

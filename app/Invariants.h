@@ -66,6 +66,8 @@ class Invariants {
   InvariantLimits limits_;
   double lastFingerTime_ = 0;
   double lastPopUpTime_ = 0;  // real time a pop-up last showed
+  double dragLockSince_ = 0;  // when the drag lock was last taken
+  bool dragLockWas_ = false;
   uint64_t heldId_ = 0;
   Vec3 heldAt_;
   std::unordered_map<uint64_t, Vec3> startPositions_;  // by object id: addresses get reused

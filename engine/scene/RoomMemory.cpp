@@ -221,6 +221,10 @@ void RoomMemory::onPhase(Phase p) {
     room.swap(entering_);
     enterRoom(room);
   }
+  applyPending();
+}
+
+void RoomMemory::applyPending() {
   if (pending_.empty()) return;
   // Kept fields waiting for their component's start.
   for (size_t i = 0; i < pending_.size();) {
@@ -243,7 +247,14 @@ void RoomMemory::enterRoom(const std::string& room) {
   noteStart();
   room_ = room;
   Json body;
-  if (readRoomFile(room, body)) restore(body);
+  if (!readRoomFile(room, body)) return;
+  restore(body);
+  // What the restore switched on (a character taken out of the shut panel onto its chair)
+  // starts now rather than next frame, and gets its kept fields at once: the room's first
+  // frame already shows it as it was left, not a frame of it fresh from its start.
+  if (pending_.empty()) return;
+  Engine::get().world().startPending();
+  applyPending();
 }
 
 // ---------------------------------------------------------------- noting the start

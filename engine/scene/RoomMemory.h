@@ -5,7 +5,9 @@
 // the memory takes note of how the room starts: for every object of the scene, its parent,
 // local transform and active flag, and for every component its enabled flag (not a
 // behaviour's: switching one off is a pause of the moment) and the fields its type keeps (TypeInfo::keptFields: a "kept" declaration beside the type's fields). Then
-// it puts back what the room's file says differed from that start when the child left it.
+// it puts back what the room's file says differed from that start when the child left it;
+// behaviours the restore switched on start there and then, and get their kept fields after
+// their start, so the room's first frame already shows the room as it was left.
 // Leaving the room (and the program stopping or going to the background) writes what differs
 // now, so a room left untouched has a nearly empty file.
 //
@@ -121,6 +123,9 @@ class RoomMemory : public Service {
 
   void noteStart();
   void enterRoom(const std::string& room);
+  // Kept fields of components whose start has run since the restore: put back, then their
+  // afterRestore.
+  void applyPending();
   bool readRoomFile(const std::string& room, Json& body);
   void applyFields(Component& c, const Json& fields, const std::string& where, bool callAfterRestore);
   std::string keyOf(const SceneObject* o) const;  // "" when the object is not one of the start

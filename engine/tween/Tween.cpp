@@ -447,10 +447,12 @@ int Tweens::activeCount() const {
 }
 
 bool Tweens::goingOn(const Tween& t, const SceneObject* o) const {
-  // A move made this frame (a drop at the moment the room is left) counts; one left waiting
-  // for long (its owner was switched off) is not going anywhere.
+  // A move made this frame (a drop at the moment the room is left) counts, and so does one
+  // counting down its delay (a seed bag's turn back upright after its pour): it runs by
+  // itself. One left waiting for long without a delay (paused) is not going anywhere.
   const bool fresh = t.state_ == Tween::State::Waiting && gameTime().frameCount() - t.createdFrame_ <= 1;
-  if ((t.state_ != Tween::State::Running && !fresh) || t.object_ != o || !t.ownerAlive()) return false;
+  const bool delayed = t.state_ == Tween::State::Waiting && !t.paused_ && t.delay_ > 0;
+  if ((t.state_ != Tween::State::Running && !fresh && !delayed) || t.object_ != o || !t.ownerAlive()) return false;
   switch (t.kind_) {
     case Tween::Kind::Move: case Tween::Kind::MoveLocal: case Tween::Kind::MoveAxis: case Tween::Kind::MoveLocalAxis:
     case Tween::Kind::Rotate: case Tween::Kind::RotateLocal: case Tween::Kind::Scale:

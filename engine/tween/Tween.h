@@ -192,7 +192,7 @@ class Tweens : public Service {
   void killAll();
   int activeCount() const;
   // True while a move, turn or resize of o (a tween whose target is o's transform) is going
-  // on: running, or made this frame; not one left waiting for long.
+  // on: running, made this frame or counting down its delay; not one left waiting for long.
   bool movesObject(const SceneObject* o) const;
   // Puts o at the end of those moves now and runs their completions; returns how many. The
   // moves a completion starts are left for the next call.

@@ -80,6 +80,7 @@ void CellDoorHandler::setItems(bool allow) {
     if (!c) continue;
     bm::SceneObject& a = c->obj();
     if (auto* P = a.getComponent<PlacingObjectData>()) {
+      P->shutAway = !allow;
       for (size_t i = 0; i < P->arrayOfPoints.size(); ++i) {
         bm::SceneObject* point = a.child(static_cast<int>(i));
         if (!point || point->childCount() == 0) continue;

@@ -39,6 +39,7 @@ void walk(const std::vector<bm::Ref<bm::Collider>>& areas, bool allow, bool hide
   for (auto& r : areas) {
     auto* c = r.get();
     if (!c) continue;
+    if (auto* P = c->getComponent<PlacingObjectData>()) P->shutAway = !allow;
     c->setEnabled(allow);
     if (hide) c->obj().setActive(allow);
   }

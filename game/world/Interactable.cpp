@@ -518,6 +518,18 @@ bm::SceneObject* Interactable::nearestGroundBelow() const {
   return ground;
 }
 
+namespace {
+// Whether the area `home` belongs to (home is one of its points, or the area itself) is shut
+// away by its container now.
+bool shutAwayAt(const bm::SceneObject* home) {
+  if (!home) return false;
+  if (auto* P = home->getComponent<PlacingObjectData>()) return P->shutAway;
+  const bm::SceneObject* area = home->parent();
+  auto* P = area ? area->getComponent<PlacingObjectData>() : nullptr;
+  return P && P->shutAway;
+}
+}  // namespace
+
 void Interactable::ResetMe() {
   bm::SceneObject& me = obj();
   if (deleteOnReset) {
@@ -543,7 +555,8 @@ void Interactable::ResetMe() {
   for (auto& r : nested)
     if (auto* it = r.get()) it->ResetMe();
 
-  isAllowToDrag = initAllowToDrag;
+  // Home in a shut cupboard or cell, it is locked there as what lay there when it shut.
+  isAllowToDrag = initAllowToDrag && !shutAwayAt(home);
   ChildOfPAO = initChildOfPAO;
   for (auto& c : me.components())
     if (auto* extra = dynamic_cast<ResetsWithItem*>(c.get()); extra && !c->isRemoved()) extra->resetWithItem();

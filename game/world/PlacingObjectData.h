@@ -38,6 +38,9 @@ class PlacingObjectData : public bm::Behaviour, public PlacingSounds {
   // ClipVolume, myAudioSource.
   bm::Ref<bm::Collider> myCollider2D;  // taken at scene start
   bool ForOnceTimeCalling = true;
+  // Set by the container the area is in (a cupboard, a curtain, the cell's gate) for as long
+  // as it keeps what lies here locked: an item that comes home here meanwhile is locked too.
+  bool shutAway = false;
 
   // Raised with the point when an item has finished moving onto it.
   GameEvent<bm::SceneObject*> OnObjectPlaced;

@@ -265,9 +265,10 @@ TEST_F(ContainersTest, ACurtainPressedAndDraggedHalfwaySettlesOpenWithEveryLockF
 }
 
 // The cell: two places inside behind the gate, a sofa outside.
-TEST_F(ContainersTest, TheCellGateLocksOnlyWhatLiesBehindIt) {
+TEST_F(ContainersTest, TheCellGateLocksOnlyWhatLiesBehindItAndWhatComesHomeToIt) {
   begin();
   makeRoom();
+  makeGround("Floor", {4, -3, 0}, {4, 0.5f});  // only on the right
   auto* inside = makeArea("Inside", {-4, 0, 0}, {3, 1}, {{-0.8f, 0, 0}, {0.8f, 0, 0}});
   auto* teddy = makeItem("Teddy", {0, 0, 0}, 5, {1, 1}, inside->point(0));
   teddy->ChildOfPAO = true;
@@ -322,6 +323,26 @@ TEST_F(ContainersTest, TheCellGateLocksOnlyWhatLiesBehindIt) {
   seconds(0.6f);
   EXPECT_TRUE(teddy->isAllowToDrag);
   EXPECT_TRUE(inside->getComponent<bm::Collider>()->enabled());
+  EXPECT_TRUE(locksFree());
+
+  // Taken out onto the floor, the gate shut, then let go where no floor is under it: it
+  // goes home into the shut cell, and is locked there until the gate opens again.
+  dragAndDrop({-4.8f, 0, 0}, {4, -3, 0});
+  seconds(1);
+  ASSERT_NE(teddy->obj().parent(), inside->point(0)) << "the teddy did not come out";
+  tap({-4, 2.5f, 0});
+  seconds(0.6f);
+  ASSERT_TRUE(red->activeSelf()) << "the gate did not shut";
+  dragAndDrop(teddy->obj().position(), {-8, 3, 0});
+  seconds(1);
+  EXPECT_EQ(teddy->obj().parent(), inside->point(0)) << "the teddy did not go home";
+  EXPECT_FALSE(teddy->isAllowToDrag) << "the teddy can be taken out of the shut cell";
+  press({-4.8f, 0, 0});
+  EXPECT_FALSE(held(teddy));
+  release({-4.8f, 0, 0});
+  tap({-4, 2.5f, 0});
+  seconds(0.6f);
+  EXPECT_TRUE(teddy->isAllowToDrag) << "the open cell keeps the teddy locked";
   EXPECT_TRUE(locksFree());
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 
 #include "app/Headless.h"
 #include "app/Setup.h"
+#include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -33,6 +35,7 @@
 #include "game/activities/JucierMachine.h"
 #include "game/activities/LockerObject.h"
 #include "game/activities/MudDigging.h"
+#include "game/activities/SeedBag.h"
 #include "game/characters/CharacterManager.h"
 #include "game/flow/HouseMemory.h"
 #include "game/props/HallFire.h"
@@ -41,6 +44,7 @@
 #include "game/flow/RatePrompt.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
+#include "game/world/PlacingObjectData.h"
 
 namespace {
 
@@ -305,10 +309,28 @@ TEST_F(HouseMemoryTest, ASeatedCharacterComesBackSeatedOnItsPlace) {
   mummy->obj().setLocalPosition({0, 0, 0});
   mummy->isInCharacterBar = false;
   mummy->ChildOfPAO = true;
+  auto* chair = comp<game::PlacingObjectData>("CharacterPlaces/ChairLeftSeat");
+  ASSERT_TRUE(chair && chair->clipToPlay);
+  mummy->SetMyAnimationName(chair->clipToPlay);  // the pose the chair gives
+  const std::string pose = chair->clipToPlay->name;
   step(30);
-  ASSERT_NO_FATAL_FAILURE(load("DinningScene"));  // the same room again
+  // The characters wait shut away in the closed panel, not started, when the room is built:
+  // the one the room puts back on its chair starts there, and from the room's first frame it
+  // knows it sits on a place, out of the panel, in its seated pose (the rules about things at
+  // rest look at that frame too when the room comes back after a quiet moment).
+  std::string errors;
+  ASSERT_TRUE(bm::scenes().loadSceneNow("DinningScene", errors)) << errors;  // the same room again
+  step(1);
+  ASSERT_TRUE(bm::roomMemory().remembering());
   mummy = comp<game::CharacterManager>("Main Camera/CharacterPanel/P4/Mummy");
   ASSERT_NE(mummy, nullptr);
+  EXPECT_EQ(mummy->obj().parent(), startObject("CharacterPlaces/ChairLeftSeat/P1"));
+  EXPECT_TRUE(mummy->ChildOfPAO) << "on the room's first frame, after it was loaded again over itself";
+  EXPECT_FALSE(mummy->isInCharacterBar) << "on the room's first frame";
+  auto* anim = mummy->getComponent<bm::Animator>();
+  ASSERT_NE(anim, nullptr);
+  EXPECT_EQ(anim->currentState(), pose) << "on the room's first frame";
+  step(2);
   EXPECT_TRUE(mummy->ChildOfPAO) << "after the room was loaded again over itself";
   ASSERT_NO_FATAL_FAILURE(load("HallScene"));
   ASSERT_NO_FATAL_FAILURE(load("DinningScene"));
@@ -337,6 +359,50 @@ TEST_F(HouseMemoryTest, AThingLeftHangingInTheAirByAMoveComesBackHome) {
   ASSERT_NE(bag, nullptr);
   EXPECT_EQ(bag->parent(), startObject("Furniture/Bench/Area/P1")) << "not back on the bench";
   EXPECT_LT(bm::Vec3::distance(bag->localPosition(), local), 1e-3f);
+}
+
+// A seed bag let go on a dug patch tips over it and pours for a few seconds. A room left in
+// the middle of the pour is kept as the pour ends: the patch sown with that bag's flower and
+// ready for the shovel, the bag upright again, not tipped over the patch in mid-air.
+TEST_F(HouseMemoryTest, ASeedBagLeftPouringIsKeptAsItsPourEnds) {
+  ASSERT_NO_FATAL_FAILURE(load("OutDoorScene"));
+  auto* patch = comp<game::MudDigging>("GardenPatch2");
+  bm::SceneObject* bag = startObject("Garden/SeedBagSun");
+  ASSERT_TRUE(patch && patch->SeedArea && patch->DigArea && patch->AfterDigArea && patch->Flower);
+  ASSERT_NE(bag, nullptr);
+  auto* seeds = bag->getComponent<game::SeedBag>();
+  ASSERT_NE(seeds, nullptr);
+  ASSERT_LT(static_cast<size_t>(seeds->numberOfBag), patch->FlowerImage.size());
+  const bm::Sprite flower = patch->FlowerImage[static_cast<size_t>(seeds->numberOfBag)];
+  // Dug, as the shovel leaves it: only the seeds' area takes anything.
+  patch->isDigged = true;
+  patch->DigArea->setEnabled(false);
+  patch->SeedArea->setEnabled(true);
+  step();
+
+  const bm::Vec3 grip = bag->getComponent<bm::Collider>()->bounds().center;
+  const bm::Vec3 hole = patch->SeedArea->bounds().center;
+  panTo((grip.x + hole.x) / 2);
+  drag(grip, hole);  // and 1.5 s more: the bag is tipped over the hole, pouring
+  ASSERT_TRUE(seeds->isWorking()) << "the bag is not pouring";
+  ASSERT_GT(bm::Vec3::distance(bag->localPosition(), {0, 0, 0}), 0.5f) << "the bag is not tipped over the hole";
+
+  ASSERT_NO_FATAL_FAILURE(load("HallScene"));
+  ASSERT_NO_FATAL_FAILURE(load("OutDoorScene"));
+  patch = comp<game::MudDigging>("GardenPatch2");
+  bag = startObject("Garden/SeedBagSun");
+  ASSERT_TRUE(patch && bag);
+  EXPECT_TRUE(patch->isSeeded);
+  auto* picture = patch->Flower->getComponent<bm::SpriteRenderer>();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->sprite, flower) << "the patch does not grow the bag's flower";
+  EXPECT_FALSE(patch->SeedArea->enabled()) << "the sown patch still takes seeds";
+  EXPECT_TRUE(patch->AfterDigArea->enabled()) << "the sown patch waits for no shovel";
+  const float tilt = bag->eulerAngles().z;
+  EXPECT_TRUE(std::fabs(tilt) < 1 || std::fabs(tilt - 360) < 1) << "the bag came back tipped over: " << tilt;
+  if (bag->parent() && bag->parent()->parent() == patch->SeedArea->object()) {
+    EXPECT_LT(bm::Vec3::distance(bag->localPosition(), {0, 0, 0}), 0.05f) << "the bag hangs beside the hole";
+  }
 }
 
 // Each behaviour that keeps a state finds it again after the room was left and the game

@@ -63,6 +63,30 @@ struct FaultKeepsDragLock : bm::Behaviour {
     if (idleHand()) ItemMover::stop = true;
   }
 };
+// Not a fault: long after the last finger, a thing moves to its place by itself (as a seed
+// bag does once it has poured) and holds the drag lock for the quarter second it takes.
+struct TakesDragLockBriefly : bm::Behaviour {
+  float idle = 0;
+  float held = -1;
+  void onUpdate() override {
+    if (!idleHand()) {
+      idle = 0;
+      return;
+    }
+    const float dt = bm::gameTime().deltaTime();
+    idle += dt;
+    if (held >= 0) {
+      if ((held += dt) > 0.25f) {
+        ItemMover::stop = false;
+        held = -1;
+        idle = 0;
+      }
+    } else if (idle > 3.5f && !ItemMover::stop) {
+      ItemMover::stop = true;
+      held = 0;
+    }
+  }
+};
 struct FaultKeepsCameraLock : bm::Behaviour {
   void onUpdate() override {
     if (idleHand()) game::CameraController::stop = true;
@@ -334,6 +358,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << (c.fault[0] ? c.fault : "
 
 const Case kCases[] = {
     {"", ""},
+    {"TakesDragLockBriefly", ""},
     {"FaultKeepsDragLock", "the drag lock is held"},
     {"FaultKeepsCameraLock", "the camera lock is held"},
     {"FaultKeepsItemInHand", "still held with no finger down"},
@@ -364,6 +389,7 @@ class MonkeyCanFailTest : public ::testing::TestWithParam<Case> {
     bm::setupEngine(none);  // registers the game's own types first
     auto& r = bm::TypeRegistry::instance();
     r.add<FaultKeepsDragLock>("FaultKeepsDragLock");
+    r.add<TakesDragLockBriefly>("TakesDragLockBriefly");
     r.add<FaultKeepsCameraLock>("FaultKeepsCameraLock");
     r.add<FaultKeepsItemInHand>("FaultKeepsItemInHand");
     r.add<FaultSlidesOffPoint>("FaultSlidesOffPoint");
