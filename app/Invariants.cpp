@@ -339,6 +339,14 @@ std::string Invariants::checkItems(bool atRest) {
     if (o->parent() && o->parent() == it->startParent() &&
         Vec3::distance(o->localPosition(), it->originalPosition) < kAtHome)
       continue;
+    // Sent home while something else sits on its start point, with no free point, area or
+    // floor below to drop it again from there: the reset leaves it loose at its laid-out start
+    // place. That is its start too, though in a room the house put back it is not where the
+    // room opened with it. Only with the point really taken: a free one would have had it.
+    if (SceneObject* home = it->startParent(); !o->parent() && home && home->childCount() > 0 &&
+                                               Vec3::distance(p, home->localToWorld().transformPoint(
+                                                                     it->originalPosition)) < kAtHome)
+      continue;
     if (it->ChildOfPAO) {
       SceneObject* parent = o->parent();
       auto* area = parent ? parent->getComponent<game::PlacingObjectData>() : nullptr;

@@ -448,11 +448,12 @@ int Tweens::activeCount() const {
 
 bool Tweens::goingOn(const Tween& t, const SceneObject* o) const {
   // A move made this frame (a drop at the moment the room is left) counts, and so does one
-  // counting down its delay (a seed bag's turn back upright after its pour): it runs by
-  // itself. One left waiting for long without a delay (paused) is not going anywhere.
+  // not started yet that is not paused: counting down its delay (a seed bag's turn back upright
+  // after its pour), or made just before the game stopped (an advert card, the settings): it
+  // runs by itself as soon as time goes on. Only a paused one is not going anywhere.
   const bool fresh = t.state_ == Tween::State::Waiting && gameTime().frameCount() - t.createdFrame_ <= 1;
-  const bool delayed = t.state_ == Tween::State::Waiting && !t.paused_ && t.delay_ > 0;
-  if ((t.state_ != Tween::State::Running && !fresh && !delayed) || t.object_ != o || !t.ownerAlive()) return false;
+  const bool toStart = t.state_ == Tween::State::Waiting && !t.paused_;
+  if ((t.state_ != Tween::State::Running && !fresh && !toStart) || t.object_ != o || !t.ownerAlive()) return false;
   switch (t.kind_) {
     case Tween::Kind::Move: case Tween::Kind::MoveLocal: case Tween::Kind::MoveAxis: case Tween::Kind::MoveLocalAxis:
     case Tween::Kind::Rotate: case Tween::Kind::RotateLocal: case Tween::Kind::Scale:

@@ -264,13 +264,7 @@ void CharacterBarController::showKeptState() {
 void CharacterBarController::closeAtOnce() {
   stop = true;
   opening_ = false;
-  for (auto* c : characters()) {
-    c->isAllowToDrag = false;
-    setOwnCollider(c->object(), false);
-    c->obj().setLocalScale({CharacterScalingDownFactor, CharacterScalingDownFactor, CharacterScalingDownFactor});
-    if (auto* own = c->getComponent<PlacingObjectData>()) own->setEnabled(false);
-    showHands(*c, false);
-  }
+  for (auto* c : characters()) putAway(*c);
   if (bm::SceneObject* b = characterPanelTransform.get())
     if (auto* rt = b->getComponent<bm::RectTransform>()) rt->anchoredPosition.y = ButtonYPositionWithHiddenPanel;
   bm::Vec3 lp = obj().localPosition();
@@ -284,6 +278,14 @@ void CharacterBarController::closeAtOnce() {
   if (auto* b = characterPanelButton.get()) b->interactable = true;
   isCharacterPanelOpen = false;
   obj().setActive(false);
+}
+
+void CharacterBarController::putAway(CharacterManager& c) const {
+  c.isAllowToDrag = false;
+  setOwnCollider(c.object(), false);
+  c.obj().setLocalScale({CharacterScalingDownFactor, CharacterScalingDownFactor, CharacterScalingDownFactor});
+  if (auto* own = c.getComponent<PlacingObjectData>()) own->setEnabled(false);
+  showHands(c, false);
 }
 
 void CharacterBarController::PanelButtonFunction() {
@@ -402,7 +404,12 @@ void CharacterBarController::OnTouchEnded() {
         if (auto* it = pt->child(0)->getComponent<Interactable>()) lying.emplace_back(it);
   for (auto& r : lying)
     if (auto* it = r.get()) it->ResetMe();
-  setOwnCollider(held, true);
+  // Let go over the panel while it slides shut: it goes away with the others instead of
+  // staying big and ready to be taken in a panel nobody can reach.
+  if (stop && !opening_)
+    putAway(*c);
+  else
+    setOwnCollider(held, true);
   c->showFace(c->Smile);
   ItemMover::stop = false;
 }

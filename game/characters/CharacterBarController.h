@@ -58,6 +58,9 @@ class CharacterBarController : public bm::Behaviour {
   void ClosePanel();
   void CalculatePositionsData();
   int FindTheNearestChild_WithoutParent(const bm::SceneObject* t) const;
+  // A character on one of the points, shaped as the shut panel keeps them: small, still,
+  // hands away; the next opening wakes it with the others.
+  void putAway(CharacterManager& c) const;
 
   bm::SceneObject* standingPoint(int i) const {
     return i >= 0 && static_cast<size_t>(i) < arrayOfStandingPoints.size() ? arrayOfStandingPoints[static_cast<size_t>(i)].get()

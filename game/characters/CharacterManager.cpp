@@ -408,16 +408,9 @@ void CharacterManager::intoPanel(int pointIndex) {
   me.setLocalPosition({0, 0, 0});
   isInCharacterBar = true;
   ChangeMySortingOrderAccordingToPlace(initSortingOrder, "Character_Layer");
-  if (bar->isClosedOrMoving() && !bar->isOpening()) {
-    // The panel shut while the character was on its way back: it joins the others as the
-    // closed panel keeps them (small, still, hands away), and the next opening wakes it.
-    const float s = bar->CharacterScalingDownFactor;
-    me.setLocalScale({s, s, 1});
-    isAllowToDrag = false;
-    if (auto* col = getComponent<bm::Collider>()) col->setEnabled(false);
-    for (int h = 0; h < 2; ++h)
-      if (auto* o = hand(h)) o->setActive(false);
-  }
+  // The panel shut while the character was on its way back: it joins the others as the
+  // closed panel keeps them.
+  if (bar->isClosedOrMoving() && !bar->isOpening()) bar->putAway(*this);
 }
 
 void CharacterManager::ResetMyCharacter() {

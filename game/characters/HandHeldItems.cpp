@@ -77,7 +77,35 @@ void HandlingTwoItems::goHome() {
       sr->sortingLayerName = pair->sortingLayerName;
     }
   }
-  bm::tweens().moveLocal(&obj(), initialPos, 0.8f).setEase(bm::Ease::Linear);
+  // Its way home is a move onto its place in the pair's frame: that is the move the house
+  // sees, so a room left meanwhile keeps the half at home, never half-way. What the eye sees
+  // on top of it is a flight from where the half was in the room to its place on the pair,
+  // wherever the pair is carried meanwhile: in the pair's frame alone it took the pair's moves
+  // on top of its own way home, and a tray swept towards its cup, coming back from a hand
+  // across the room, threw the cup out of the room.
+  way_.kill();
+  flight_.kill();
+  way_ = bm::tweens().moveLocal(&obj(), initialPos, 0.8f).setEase(bm::Ease::Linear);
+  bm::SceneObject* home = initialParent.get();
+  if (!home) return;
+  const bm::Vec3 from = obj().position();
+  const bm::Vec3 to = initialPos;
+  bm::ObjectRef self(&obj()), pair(home);
+  // Made after the move, it runs after it each frame and has the last word on where the half is.
+  flight_ = bm::tweens()
+                .value(&obj(), 0.0f, 1.0f, 0.8f,
+                       [self, pair, from, to](float t) {
+                         bm::SceneObject* o = self.get();
+                         bm::SceneObject* p = pair.get();
+                         if (!o || !p || o->parent() != p) return;  // taken off its pair meanwhile
+                         if (t >= 1.0f) {
+                           o->setLocalPosition(to);
+                           return;
+                         }
+                         const bm::Vec3 target = p->localToWorld().transformPoint(to);
+                         o->setPosition(from + (target - from) * t);
+                       })
+                .setEase(bm::Ease::Linear);
 }
 
 void HandlingTwoItems::BackToInitial() {

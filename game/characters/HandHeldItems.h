@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/ColliderShapes.h"
 #include "engine/physics/Collider.h"
+#include "engine/tween/Tween.h"
 
 namespace bm {
 class SpriteRenderer;
@@ -43,6 +44,7 @@ class HandlingTwoItems : public bm::Behaviour {
   bm::Vec3 initialPos;
   bm::ObjectRef initialParent;
   int ordersAbovePair = 1;
+  bm::TweenHandle way_, flight_;  // on its way home: the move, and the flight seen
 };
 
 class ForHandItemTapped : public bm::Behaviour {

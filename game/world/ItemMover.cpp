@@ -137,7 +137,7 @@ void ItemMover::OnTouchBegin(bm::Vec3 mosPos) {
 
 void ItemMover::OnTouchMoved() {
   bm::SceneObject* item = selectedItem.get();
-  if (!item) return;
+  if (!item || letGo_) return;
   bm::Camera* cam = camera();
   if (!cam) return;
   const bm::Vec2 p = bm::input().pointerPosition();
@@ -163,7 +163,10 @@ void ItemMover::ChangeMyScaleAccordingToWorld(bm::SceneObject* objectToScale) {
   objectToScale->setLocalScale({s, s, s});
 }
 
-void ItemMover::OnTouchEnded() { bm::startRoutine(this, drop()); }
+void ItemMover::OnTouchEnded() {
+  if (selectedItem) letGo_ = true;
+  bm::startRoutine(this, drop());
+}
 
 bm::Routine ItemMover::drop() {
   co_await bm::wait(0.05f);
@@ -185,6 +188,7 @@ bm::Routine ItemMover::drop() {
   }
   picked_.reset();
   holding_ = false;
+  letGo_ = false;
   CameraController::stop = false;
 }
 

@@ -68,6 +68,10 @@ class ItemMover : public bm::Behaviour {
   // The item this hand picked and has not let go yet; the handle empties if it is destroyed.
   bm::ObjectRef picked_;
   bool holding_ = false;
+  // The finger that carried the item has lifted and the drop is due: the item is no longer
+  // carried, so a finger that comes down meanwhile (its press refused while the hand is still
+  // busy) does not drag it along under itself.
+  bool letGo_ = false;
 };
 
 }  // namespace game

@@ -404,6 +404,30 @@ TEST_F(TweenTest, TimeScaleZeroFreezesTweensAndDelays) {
   EXPECT_EQ(log, (std::vector<std::string>{"call@135"}));
 }
 
+// What the room's save asks before it writes a room: which moves are still going on, and
+// puts them at their end. A move made the frame the game stopped (a thing let go onto a
+// hand's point just as an advert card opens) has not taken a step yet, but it goes on as soon
+// as time does, so it counts and is finished, with its completion; a paused one does not.
+TEST_F(TweenTest, AMoveWaitingForTimeToGoOnIsStillGoingOn) {
+  auto* landing = w.createObject("landing");
+  auto* paused = w.createObject("paused");
+  bool landed = false;
+  gameTime().setTimeScale(0);
+  tweens().moveLocal(landing, {1, 2, 0}, 0.25f).onComplete([&] { landed = true; });
+  tweens().moveX(paused, 1.0f, 0.25f);
+  tweens().pause(paused);
+  frames(30);
+  EXPECT_EQ(landing->localPosition().x, 0.0f);
+  EXPECT_TRUE(tweens().movesObject(landing));
+  EXPECT_FALSE(tweens().movesObject(paused));
+  EXPECT_EQ(tweens().finishMoves(landing), 1);
+  EXPECT_EQ(landing->localPosition().x, 1.0f);
+  EXPECT_EQ(landing->localPosition().y, 2.0f);
+  EXPECT_TRUE(landed);
+  EXPECT_EQ(tweens().finishMoves(paused), 0);
+  EXPECT_EQ(paused->position().x, 0.0f);
+}
+
 TEST_F(TweenTest, SceneUnloadDropsOwnerlessTweensAndKeepsPersistentOnes) {
   auto* keeper = w.createObject("keeper");
   w.keepAcrossLoads(keeper);

@@ -396,6 +396,44 @@ TEST_F(CharacterRoom, ACharacterSentBackWhileThePanelClosesIsPutAwayLikeTheOther
   EXPECT_NEAR(c->obj().localScale().x, bar->CharacterScalingUpFactor, 1e-4f);
 }
 
+TEST_F(CharacterRoom, ACharacterLetGoOverThePanelWhileItSlidesShutIsPutAwayLikeTheOthers) {
+  begin();
+  makeRoom();
+  makeGround("Floor", {0, -4}, {40, 1});
+  auto* bar = makePanel(3);
+  auto* a = makeCharacter("A", {0, 0, 0}, point(bar, 0));
+  auto* c = makeCharacter("Pip", {4, -4, 0});
+  c->isInCharacterBar = false;
+  end();
+  openPanel(bar);
+  // The panel starts to close; before it is gone the child takes Pip from the floor and lets
+  // go of it over the panel, where it still shows.
+  bar->PanelButtonFunction();
+  step(10);
+  press(body(c));
+  const bm::Vec3 over = point(bar, 2)->position() + bm::Vec3(0, 1, 0);
+  moveTo(over);
+  release(over);
+  seconds(1.0f);
+  EXPECT_FALSE(bar->obj().activeSelf()) << "the panel closed";
+  ASSERT_TRUE(onPanelPoint(bar, c));
+  for (auto* x : {a, c}) {
+    SCOPED_TRACE(x->obj().name());
+    EXPECT_FALSE(x->isAllowToDrag);
+    EXPECT_FALSE(x->getComponent<bm::Collider>()->enabled());
+    EXPECT_NEAR(x->obj().localScale().x, bar->CharacterScalingDownFactor, 1e-4f);
+    EXPECT_FALSE(x->hand(0)->activeSelf());
+  }
+  EXPECT_FALSE(ItemMover::stop);
+  EXPECT_FALSE(game::CameraController::stop);
+  // Opened again it wakes with the others.
+  openPanel(bar);
+  for (auto* x : {a, c}) {
+    EXPECT_TRUE(x->isAllowToDrag) << x->obj().name();
+    EXPECT_NEAR(x->obj().localScale().x, bar->CharacterScalingUpFactor, 1e-4f) << x->obj().name();
+  }
+}
+
 TEST_F(CharacterRoom, TheButtonPressedWhileACharacterIsHeldOverThePanelTakesItBackFirst) {
   begin();
   makeRoom();
@@ -624,6 +662,42 @@ TEST_F(CharacterRoom, APairComesHomeTogether) {
   expectNear(cupPart->localPosition(), {0, 0.4f, 0});
   EXPECT_FALSE(saucerH->isHanded);
   EXPECT_TRUE(set->isAllowToDrag);
+}
+
+// A half on its way home flies from where it was to its place on the pair, even while the pair
+// is swept across the room: it never takes the pair's moves on top of its own way back (a tray
+// snatched from the right and swept left threw its cup, coming from a hand on the left, out of
+// the room).
+TEST_F(CharacterRoom, AHalfFlyingHomeStaysBetweenWhereItWasAndItsCarriedPair) {
+  begin();
+  makeRoom();
+  auto* tray = makeItem("Tray", {6, 0, 0}, 1, {2.0f, 1.0f});
+  auto* cup = makeItem("Cup", {0.5f, 0.2f, 0}, 4, {0.9f, 0.9f}, tray->object());
+  auto* cupH = cup->object()->addComponent<game::HandlingTwoItems>();
+  // Picking the tray up calls its halves home, as the room's own wiring does.
+  game::EventToken t = tray->OnTouchDown.subscribe([cupH] { cupH->BackToInitial(); });
+  end();
+  // The cup was handed on: it is out in a hand on the left of the room.
+  cupH->SetInHands();
+  cup->obj().setParent(nullptr);
+  cup->obj().setPosition({-6, 0, 0});
+
+  press({6.5f, 0, 0});  // on the tray, where it is drawn
+  ASSERT_EQ(ItemMover::selectedItem.get(), tray->object());
+  ASSERT_EQ(cup->obj().parent(), tray->object());
+  for (float x : {3.0f, -0.5f, -4.0f, -7.5f, -7.5f, -7.5f}) {
+    moveTo({x, 0, 0});
+    const float trayAt = tray->obj().position().x + 0.5f;
+    const float cupX = cup->obj().position().x;
+    EXPECT_GE(cupX, std::min(-6.0f, trayAt) - 0.01f) << "tray swept to " << x;
+    EXPECT_LE(cupX, std::max(-6.0f, trayAt) + 0.01f) << "tray swept to " << x;
+  }
+  release({-7.5f, 0, 0});
+  seconds(1.0f);
+  EXPECT_EQ(cup->obj().parent(), tray->object());
+  expectNear(cup->obj().localPosition(), {0.5f, 0.2f, 0});
+  EXPECT_FALSE(cupH->isHanded);
+  tray->OnTouchDown.unsubscribe(t);
 }
 
 // A tea tray wired as a room wires it: landing in a hand hands its two halves out, picking it

@@ -35,6 +35,7 @@
 #include "game/activities/JucierMachine.h"
 #include "game/activities/LockerObject.h"
 #include "game/activities/MudDigging.h"
+#include "game/characters/HandHeldItems.h"
 #include "game/activities/SeedBag.h"
 #include "game/characters/CharacterManager.h"
 #include "game/flow/HouseMemory.h"
@@ -359,6 +360,29 @@ TEST_F(HouseMemoryTest, AThingLeftHangingInTheAirByAMoveComesBackHome) {
   ASSERT_NE(bag, nullptr);
   EXPECT_EQ(bag->parent(), startObject("Furniture/Bench/Area/P1")) << "not back on the bench";
   EXPECT_LT(bm::Vec3::distance(bag->localPosition(), local), 1e-3f);
+}
+
+// A teapot on its way home to its tray when the room is left comes back on the tray, not
+// where its flight had got to.
+TEST_F(HouseMemoryTest, AHalfLeftFlyingHomeToItsTrayComesBackOnIt) {
+  ASSERT_NO_FATAL_FAILURE(load("DinningScene"));
+  bm::SceneObject* pot = startObject("TeaTime/Top/P1/TeaTray/Teapot");
+  ASSERT_NE(pot, nullptr);
+  auto* half = pot->getComponent<game::HandlingTwoItems>();
+  ASSERT_NE(half, nullptr);
+  const bm::Vec3 local = pot->localPosition();
+  half->SetInHands();
+  pot->setParent(nullptr, true);
+  pot->setPosition(pot->position() + bm::Vec3(-6, -2, 0));
+  half->BackToInitial();
+  step(20);  // a third of the way
+  ASSERT_GT(bm::Vec3::distance(pot->localPosition(), local), 1.0f);
+  ASSERT_NO_FATAL_FAILURE(load("HallScene"));
+  ASSERT_NO_FATAL_FAILURE(load("DinningScene"));
+  pot = startObject("TeaTime/Top/P1/TeaTray/Teapot");
+  ASSERT_NE(pot, nullptr);
+  EXPECT_EQ(pot->parent(), startObject("TeaTime/Top/P1/TeaTray")) << "not back on the tray";
+  EXPECT_LT(bm::Vec3::distance(pot->localPosition(), local), 1e-3f);
 }
 
 // A seed bag let go on a dug patch tips over it and pours for a few seconds. A room left in

@@ -193,6 +193,32 @@ TEST_F(ItemMoverTest, LettingGoHandsTheItemToItsDropRuleAfterAMoment) {
   ball->OnTouchEnded.unsubscribe(t);
 }
 
+// Between the lift and the drop the item is no longer carried: a finger that comes down in that
+// moment (a quick second touch; its press is refused while the hand is busy) must not drag it
+// to where it is, nor let it be dropped there.
+TEST_F(ItemMoverTest, AFingerComingDownJustAfterTheLiftDoesNotCarryTheLetGoItem) {
+  begin();
+  makeRoom();
+  makeGround("Floor", {0, -2, 0});
+  auto* ball = makeItem("Ball", {0, -2, 0}, 5);
+  end();
+  press({0, -2, 0});
+  moveTo({1, -2, 0});
+  release({1, -2, 0});
+  press({-4, -2, 0});  // before the drop, due 0.05 s after the lift
+  moveTo({-4.5f, -1.5f, 0});
+  expectNear(ball->obj().position(), {1, -2, 0});
+  step(4);
+  EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+  expectNear(ball->obj().position(), {1, -2, 0});
+  moveTo({-5, -1, 0});
+  release({-5, -1, 0});
+  seconds(0.5f);
+  expectNear(ball->obj().position(), {1, -2, 0});
+  EXPECT_FALSE(ItemMover::stop);
+  EXPECT_FALSE(game::CameraController::stop);
+}
+
 // The locks are statics and outlive the room; a room that goes while an item is in the hand
 // or still sliding into place must not leave the next room unable to pick anything.
 TEST_F(ItemMoverTest, LeavingTheRoomMidDragOrMidPlacementFreesTheHand) {
