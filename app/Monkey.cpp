@@ -32,6 +32,8 @@
 #include "game/core/MainScript.h"
 #include "game/flow/GrownUpsCorner.h"
 #include "game/flow/ParentalGate.h"
+#include "game/minigames/MiniGameScript.h"
+#include "game/minigames/ObjectDragScript.h"
 #include "game/world/CameraController.h"
 #include "game/world/Interactable.h"
 #include "game/world/ItemMover.h"
@@ -284,7 +286,8 @@ class Monkey {
 
   // Something in view a carried thing may be held over: anything with a collider (a dust
   // patch, a garden patch, a glass, a tap's stream) that is not the floor or a wall.
-  bool somethingToHoldOver(const SceneObject* carried, Vec2& out) {
+  // `around`: when given, what lies within a few units of that world point comes first.
+  bool somethingToHoldOver(const SceneObject* carried, Vec2& out, const Vec2* around = nullptr) {
     Camera* cam = Camera::main();
     if (!cam) return false;
     const float big = 0.4f * 2 * cam->orthographicSize;
@@ -298,6 +301,12 @@ class Monkey {
         if (b.size().x > big || b.size().y > big) continue;
         spots.push_back(b.center);
       }
+    if (around) {
+      std::vector<Vec3> close;
+      for (const Vec3& p : spots)
+        if ((p.xy() - *around).length() < 4.0f) close.push_back(p);
+      if (!close.empty()) spots.swap(close);
+    }
     for (int i = 0; i < 6 && !spots.empty(); ++i) {
       const Vec3 s = cam->worldToScreen(spots[static_cast<size_t>(randInt(0, static_cast<int>(spots.size()) - 1))]);
       if (onScreen(s) && !ui().elementAt(s.xy())) {
@@ -344,13 +353,24 @@ class Monkey {
       SceneObject* carried;
       std::vector<Landing> landings;
       Vec2 grip;  // from the thing's own point to the finger: the hand keeps it so as it carries
+      game::Interactable* item = nullptr;  // a thing in view the finger picks up (not a dispenser's)
     };
     std::vector<Start> starts;
     for (auto* it : world().findObjectsOfType<game::Interactable>()) {
       Vec2 from;
       if (!it->isAllowToDrag || it->isCharacterItem() || !fingerReaches(*it, from)) continue;
       const Vec2 origin = cam->worldToScreen(it->object()->position()).xy();
-      starts.push_back({from, it->object(), landingsFor(*it), from - origin});
+      starts.push_back({from, it->object(), landingsFor(*it), from - origin, it});
+    }
+    // A puzzle piece goes to its own shadow.
+    for (auto* piece : world().findObjectsOfType<game::ObjectDragScript>()) {
+      auto* puzzle = piece->forMiniGame.get();
+      SceneObject* shadow = puzzle ? puzzle->shadowFor(piece->object()->name(), nullptr) : nullptr;
+      if (!shadow || !piece->object()->activeInHierarchy()) continue;
+      const Vec2 from = cam->worldToScreen(piece->object()->position()).xy();
+      const Vec2 home = cam->worldToScreen(shadow->position()).xy();
+      if (!onScreen(Vec3(from.x, from.y, 0)) || ui().elementAt(from) || !onScreen(Vec3(home.x, home.y, 0))) continue;
+      starts.push_back({from, piece->object(), {Landing{home, false}}, Vec2{0, 0}});
     }
     // A dispenser that puts its next thing straight into the finger starts a carry too.
     for (auto* g : world().findObjectsOfType<game::ObjectGenerator>()) {
@@ -367,38 +387,85 @@ class Monkey {
     if (starts.empty()) return false;
     // Mostly a thing that has somewhere to go, the more so a thing with a shut place to go
     // to (a fruit for the juicer under its lid, food for the oven behind its door).
+    // Following on from the last activity, what lies by the place it ended at comes first
+    // (the jug under the juicer's spout, the food in the oven).
+    const bool following = followUps_ > 0;
+    if (following) --followUps_;
+    // A step of its own: a tap on what is by the place now (the oven door shut over the
+    // food, then the oven itself once it listens), sometimes a wait after it.
+    if (following && chance(0.5f)) {
+      std::vector<Vec2> near = tapPointsNear(lastPlace_, nullptr);
+      if (!near.empty()) {
+        const Vec3 c = cam->worldToScreen(Vec3(lastPlace_.x, lastPlace_.y, 0));
+        std::sort(near.begin(), near.end(), [&](Vec2 a, Vec2 b) { return (a - c.xy()).length() < (b - c.xy()).length(); });
+        gesture(at, 0, near[static_cast<size_t>(randInt(0, std::min(2, static_cast<int>(near.size())) - 1))], 0, {},
+                randInt(0, 3));
+        if (chance(0.2f)) {
+          ++report_.idleStretches;
+          nextEventAt_ = at + randInt(180, 420);
+        }
+        return true;
+      }
+    }
+    auto nearLast = [&](const Start& st) {
+      return following && (cam->screenToWorld(Vec3(st.from.x, st.from.y, 0)).xy() - lastPlace_).length() < 3.5f;
+    };
     std::vector<size_t> placeable;
     for (size_t i = 0; i < starts.size(); ++i) {
       int weight = starts[i].landings.empty() ? 0 : 1;
       for (auto& l : starts[i].landings)
         if (l.shut) weight = 4;
+      if (weight > 0 && nearLast(starts[i])) weight *= 8;
       for (; weight > 0; --weight) placeable.push_back(i);
     }
-    const bool toPlace = !placeable.empty() && chance(0.7f);
+    if (following)
+      for (size_t i = 0; i < starts.size(); ++i)
+        if (starts[i].landings.empty() && nearLast(starts[i])) placeable.push_back(i);
+    const bool toPlace = !placeable.empty() && chance(following ? 0.9f : 0.7f);
     const Start& s = toPlace ? starts[placeable[static_cast<size_t>(randInt(0, static_cast<int>(placeable.size()) - 1))]]
                              : starts[static_cast<size_t>(randInt(0, static_cast<int>(starts.size()) - 1))];
-    Vec2 to;
+    Vec2 to, from = s.from;
+    bool holding = !toPlace;
     bool shut = false;
-    if (toPlace) {
+    if (toPlace && (s.landings.empty() || (following && chance(0.35f)))) {
+      // Nowhere to put it, or going on with it where it is: it is held over what is about
+      // (the jug over a glass).
+      if (!somethingToHoldOver(s.carried, to, following ? &lastPlace_ : nullptr)) return false;
+      holding = true;
+    } else if (toPlace) {
       // A place shut under a lid or a door is where an activity waits: it comes up more.
       std::vector<size_t> pick;
       for (size_t i = 0; i < s.landings.size(); ++i)
         for (int k = s.landings[i].shut ? 3 : 1; k > 0; --k) pick.push_back(i);
       const Landing& l = s.landings[pick[static_cast<size_t>(randInt(0, static_cast<int>(pick.size()) - 1))]];
-      // The finger goes where the thing's own point lands on the place's point.
+      // The finger goes where the thing's own point lands on the place's point. A place by
+      // the screen's edge or under a button wants the thing held by another part (a fruit
+      // by its bottom for a slot at the top).
       to = l.at + s.grip;
       shut = l.shut;
+      const Vec2 origin = s.from - s.grip;
+      for (int i = 0; i < 4 && s.item && (!onScreen(Vec3(to.x, to.y, 0)) || ui().elementAt(to)); ++i)
+        if (fingerReaches(*s.item, from)) to = l.at + (from - origin);
       if (!onScreen(Vec3(to.x, to.y, 0)) || ui().elementAt(to)) return false;
-    } else if (!somethingToHoldOver(s.carried, to)) {
+    } else if (!toPlace && !somethingToHoldOver(s.carried, to)) {
       return false;
     }
     const Vec2 w = cam->screenToWorld(Vec3(to.x, to.y, 0)).xy();
     std::vector<Vec2> near = tapPointsNear(w, s.carried);
+    // What the taps after the carry may land on: also what listens only once the thing is
+    // in (the oven, with food behind its shut door).
+    std::vector<Vec2> after = tapPointsNear(w, s.carried, nullptr, true);
     // Nearest first: what is drawn over the place (its lid, its door, the machine it is in).
-    std::sort(near.begin(), near.end(), [&](Vec2 a, Vec2 b) { return (a - to).length() < (b - to).length(); });
-    auto taps = [&](long f, int n, int among) {
-      for (; n > 0 && !near.empty(); --n) {
-        const Vec2 p = near[static_cast<size_t>(randInt(0, std::min(among, static_cast<int>(near.size())) - 1))];
+    const auto nearest = [&](Vec2 a, Vec2 b) { return (a - to).length() < (b - to).length(); };
+    std::sort(near.begin(), near.end(), nearest);
+    std::sort(after.begin(), after.end(), nearest);
+    Vec2 opener;  // where the last tap went
+    bool tapped = false;
+    auto taps = [&](const std::vector<Vec2>& on, long f, int n, int among) {
+      for (; n > 0 && !on.empty(); --n) {
+        const Vec2 p = on[static_cast<size_t>(randInt(0, std::min(among, static_cast<int>(on.size())) - 1))];
+        opener = p;
+        tapped = true;
         push({f, Action::Kind::Down, 0, p, 0});
         f += randInt(1, 4);
         push({f, Action::Kind::Up, 0, p, 0});
@@ -408,10 +475,25 @@ class Monkey {
     };
     // First, now and then, what keeps the place shut is opened (a lid, a door).
     // (A door or a lid swings open before the place under it takes anything.)
-    long f = chance(shut ? 0.8f : 0.2f) ? taps(at, 1, 2) + randInt(30, 90) : at;
-    f = carry(f, s.from, to, toPlace ? chance(0.2f) : chance(0.8f));
+    const bool opens = chance(shut ? 0.8f : 0.2f);
+    long f = opens ? taps(near, at, 1, 2) + randInt(30, 90) : at;
+    f = carry(f, from, to, holding ? chance(0.8f) : chance(0.2f));
+    // What was opened is often shut again (the oven bakes behind its shut door).
+    if (opens && tapped && shut && chance(0.5f)) {
+      f += randInt(20, 60);
+      push({f, Action::Kind::Down, 0, opener, 0});
+      f += randInt(1, 4);
+      push({f, Action::Kind::Up, 0, opener, 0});
+      f += randInt(10, 60);
+    }
     // Then what is near reacts to a tap: the machine, the oven door, the oven, a switch.
-    if (chance(0.6f)) f = taps(f + randInt(20, 60), randInt(1, 3), 3);
+    if (chance(0.6f)) f = taps(after, f + randInt(20, 60), randInt(1, 3), 3);
+    // After a shut place was filled, the child often goes on with what is there (the juice
+    // poured, the baked food taken out): the next events start by the same place.
+    if (toPlace && shut && chance(0.6f)) {
+      followUps_ = randInt(2, 4);
+      lastPlace_ = w;
+    }
     // And a wait for what follows (the juice, the baking, a seed bag pouring).
     if (chance(0.3f)) {
       ++report_.idleStretches;
@@ -424,7 +506,8 @@ class Monkey {
   // Points near a place (world point `w`) where a tap lands on something drawn over its own
   // tap box that is not a thing to carry: a machine, a lid, a door, a control. Not the
   // carried thing, nothing under a button or a panel. `only`: just that object's box.
-  std::vector<Vec2> tapPointsNear(Vec2 w, const SceneObject* carried, const SceneObject* only = nullptr) {
+  // `asleep`: boxes switched off now count too (the oven listens once its door is shut on food).
+  std::vector<Vec2> tapPointsNear(Vec2 w, const SceneObject* carried, const SceneObject* only = nullptr, bool asleep = false) {
     constexpr float kNear = 3.0f;
     std::vector<Vec2> out;
     Camera* cam = Camera::main();
@@ -432,7 +515,7 @@ class Monkey {
     for (SceneObject* root : world().roots())
       for (Collider* c : root->getComponentsInChildren<Collider>(false)) {
         SceneObject* o = c->object();
-        if ((only && o != only) || !c->isActiveAndEnabled() || o == carried || (carried && carried->isAncestorOf(o)) ||
+        if ((only && o != only) || !o->activeInHierarchy() || (!asleep && !c->isActiveAndEnabled()) || o == carried || (carried && carried->isAncestorOf(o)) ||
             o->getComponent<RectTransform>() || o->getComponent<game::Interactable>() || o->getComponent<game::PlacingObjectData>())
           continue;
         auto* sr = o->getComponent<SpriteRenderer>();
@@ -485,11 +568,14 @@ class Monkey {
         gesture(f, 0, buttonPoint(gate->keys[static_cast<size_t>(d)]->object()), 0, {}, randInt(0, 2));
         f += randInt(8, 20);
       }
+      // Past the gate, the grown-up stays a few presses: every button of the corner comes up.
+      grownUpStreak_ = randInt(2, 6);
       return true;
     }
     auto* corner = game::GrownUpsCorner::instance.get();
     if (!corner) return false;
     if (corner->isOpen()) {
+      // (the corner's padlock has been seen to; its buttons now)
       SceneObject* panel = corner->panel.get();
       std::vector<Button*> inside;
       if (panel)
@@ -560,15 +646,34 @@ class Monkey {
       nextEventAt_ = -1;  // set from the event's last action below
       idleFrames_ = randInt(180, 300);
     }
-    const int kind = randInt(0, 99);
-    if (chance(static_cast<float>(o_.grownUpShare)) && grownUpEvent(at)) {
+    // Now and then the child settles in a room for a long while: no leaving it, more waits
+    // and more activities (the dust comes back on a wiped floor, a puzzle gets finished).
+    if (stayLeft_ > 0) --stayLeft_;
+    else if (chance(static_cast<float>(o_.stayShare))) stayLeft_ = randInt(40, 150);
+    const bool staying = stayLeft_ > 0;
+    if (staying && nextEventAt_ >= 0 && chance(0.02f)) {
+      ++report_.idleStretches;
+      nextEventAt_ = -1;
+      idleFrames_ = randInt(180, 360);
+    }
+    int kind = randInt(0, 99);
+    if (staying && kind >= 88) kind = randInt(0, 29);  // a tap instead of the back key or a scene change
+    const float chainShare = static_cast<float>(staying ? std::min(0.5, 2 * o_.chainShare) : o_.chainShare);
+    const bool grownUp = grownUpStreak_ > 0 || chance(static_cast<float>(o_.grownUpShare));
+    if (grownUpStreak_ > 0) --grownUpStreak_;
+    if (grownUp && grownUpEvent(at)) {
       // done: a grown-up's turn
     } else if (chance(static_cast<float>(o_.characterShare)) && characterEvent(at)) {
       // done: the character panel's event
-    } else if (chance(static_cast<float>(o_.chainShare)) && chainEvent(at)) {
+    } else if ((followUps_ > 0 || chance(chainShare)) && chainEvent(at)) {
       // done: an activity in several steps
-    } else if (kind < 30) {  // tap
-      gesture(at, 0, aimedPoint(), 0, {}, randInt(0, 2));
+    } else if (kind < 30) {  // tap, now and then on the same spot again (a switch on and off)
+      const Vec2 p = aimedPoint();
+      gesture(at, 0, p, 0, {}, randInt(0, 2));
+      for (long f = at, n = chance(0.25f) ? randInt(1, 3) : 0; n > 0; --n) {
+        f += randInt(15, 70);
+        gesture(f, 0, p, 0, {}, randInt(0, 2));
+      }
     } else if (kind < 65) {  // drag of any length
       const Vec2 a = aimedPoint();
       const int moves = randInt(1, 90);
@@ -576,7 +681,9 @@ class Monkey {
       const Vec2 to = end < 0.2f ? meetingPoint() : end < 0.6f ? randomScreenPoint() : Vec2{a.x + randFloat(-60, 60), a.y + randFloat(-60, 60)};
       gesture(at, 0, a, moves, to, randInt(0, 10));
       // Now and then the back key or a scene change comes with the item still in the hand.
-      if (chance(0.04f)) push({at + randInt(1, moves), Action::Kind::Back, 0, {}, 0});
+      if (staying) {
+        // (the child stays)
+      } else if (chance(0.04f)) push({at + randInt(1, moves), Action::Kind::Back, 0, {}, 0});
       else if (chance(0.02f)) push({at + randInt(1, moves), Action::Kind::Scene, 0, {}, randInt(0, static_cast<int>(o_.scenes.size()) - 1)});
     } else if (kind < 75) {  // long press
       gesture(at, 0, aimedPoint(), 0, {}, randInt(30, 240));
@@ -662,6 +769,10 @@ class Monkey {
   Invariants invariants_;
   long nextEventAt_ = 0;
   int idleFrames_ = 0;
+  int stayLeft_ = 0;       // events left of a long stay in this room
+  int grownUpStreak_ = 0;  // grown-up turns left after the gate was passed
+  int followUps_ = 0;      // activities left that start by the last one's place
+  Vec2 lastPlace_;         // where the last activity put its thing (world)
   uint64_t roomId_ = 0;
 };
 

@@ -30,6 +30,10 @@ struct MonkeyOptions {
   // question as it reads on the screen, and presses what the corner holds. A child never
   // passes the gate; a small share keeps what lies behind it in random play. 0: never.
   double grownUpShare = 0.01;
+  // Events that start a long stay in the room (40 to 150 events with no leaving it, more
+  // waits and more activities): what comes back a while after (dust on a wiped floor) and
+  // what takes many steps (a whole puzzle) happen in random play. 0: never.
+  double stayShare = 0.003;
   // Called once a scene has loaded (the monkey's own loads and the game's), before it starts:
   // tests plant a fault in a real room here, to show the monkey reports it.
   std::function<void()> sceneLoaded;

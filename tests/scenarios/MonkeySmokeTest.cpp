@@ -2,6 +2,7 @@
 // presses, extra fingers, back presses and reloads with every invariant checked each frame.
 // The long runs over every scene are scripts/sanitize.sh monkey.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/activities/JucierMachine.h"
 #include "game/flow/StoredSettings.h"
+#include "game/minigames/MiniGameScript.h"
 
 namespace {
 
@@ -82,6 +84,43 @@ TEST_F(MonkeySmokeTest, ActivityChainsInTheDiningRoomJuiceAndFillTheOven) {
   }
   EXPECT_TRUE(juiced) << "no juice in " << events << " events";
   EXPECT_TRUE(ovenFilled) << "nothing put in the oven in " << events << " events";
+}
+
+// A child settled in the shadow-puzzle room carries every piece onto its shadow: the ninth
+// match wins and the replay and back buttons come up. Without long stays the room is left
+// long before.
+TEST_F(MonkeySmokeTest, ALongStayInThePuzzleRoomFinishesThePuzzle) {
+  struct Case {
+    double stayShare;
+    bool finishes;
+  };
+  for (const Case c : {Case{0.0, false}, Case{1.0, true}}) {
+    SCOPED_TRACE(c.stayShare);
+    TearDown();
+    SetUp();
+    int matched = 0;
+    bool buttonsUp = false;
+    bm::MonkeyOptions o;
+    o.events = 150;
+    o.seed = 20270110;
+    o.scenes = {"MiniGame1", "HallScene"};
+    o.failureDir = run->dataDir();
+    o.limits.maxFrameSeconds = 2.0;
+    o.limits.maxLoadSeconds = 5.0;
+    o.characterShare = 0;
+    o.stayShare = c.stayShare;
+    o.frameDone = [&] {
+      if (auto* p = bm::world().findObjectOfType<game::MiniGameScript>()) {
+        matched = std::max(matched, p->buttonCounter);
+        if (auto* b = p->RePlayBtn.get()) buttonsUp = buttonsUp || b->activeInHierarchy();
+      }
+    };
+    std::ostringstream log;
+    const bm::MonkeyReport r = runMonkey(o, log);
+    ASSERT_FALSE(r.failed) << r.failure << "replay: " << r.replayPath;
+    EXPECT_EQ(matched == 9, c.finishes) << matched << " pieces matched";
+    EXPECT_EQ(buttonsUp, c.finishes);
+  }
 }
 
 // A grown-up's share of the events passes the gate by reading its question and opens the
