@@ -194,26 +194,7 @@ class Monkey {
     return false;
   }
 
-
   // ---- activities in several steps ----
-  // The thing the hand picks at a world point, as the room's hand chooses among the things
-  // under the finger (the one drawn highest).
-  static game::Interactable* handPickAt(Vec2 w) {
-    auto* mover = game::ItemMover::instance.get();
-    const LayerMask mask = mover ? mover->interactableLayer : LayerMask{1u << 8};
-    game::Interactable* chosen = nullptr;
-    int best = -100;
-    for (Collider* c : physics().overlapCircleAll(w, 0.1f, mask)) {
-      auto* it = c->object()->getComponent<game::Interactable>();
-      if (!it || !it->isAllowToDrag) continue;
-      if (const int p = it->GetHighestSortingOrderTapping(); p > best) {
-        best = p;
-        chosen = it;
-      }
-    }
-    return chosen;
-  }
-
   // A screen point of a thing's picture where a finger picks that very thing (no button or
   // panel over it, nothing drawn higher under the finger), half a finger in from the screen's
   // edge; false when the few points tried all miss it.
@@ -233,7 +214,7 @@ class Monkey {
       if (p.x < margin || p.y < margin || p.x > static_cast<float>(screen().width()) - margin ||
           p.y > static_cast<float>(screen().height()) - margin)
         continue;
-      if (ui().elementAt(p) || handPickAt(w) != &it) continue;
+      if (ui().elementAt(p) || game::ItemMover::itemAt(w) != &it) continue;
       out = p;
       return true;
     }
@@ -615,7 +596,8 @@ class Monkey {
     if (report_.failed) {
       report_.replayPath = replay;
       std::ostringstream s;
-      s << "to watch it again: boomanor --headless --replay " << replay << " --seed " << o_.seed << " --max-frame-ms "
+      s << "to watch it again: boomanor --headless --replay " << replay << " --seed " << o_.seed << " --ads " << o_.ads
+        << " --max-frame-ms "
         << o_.limits.maxFrameSeconds * 1000 << " --max-load-ms " << o_.limits.maxLoadSeconds * 1000 << "\n";
       report_.failure += s.str();
     } else {

@@ -18,6 +18,7 @@ struct MonkeyOptions {
   std::vector<std::string> scenes;  // played in turn; scene changes pick among them
   std::string failureDir = ".";     // where a failing run's replayable input goes
   InvariantLimits limits;           // frame and load times, lock grace (sanitizer builds are slower)
+  std::string ads = "none";         // the adverts the game was set up with: the replay must have the same
   double idleShare = 0.04;          // events followed by 3-5 s of no input, so the rest rules can fire
   double characterShare = 0.1;      // events for the character panel (open it, carry characters and clothes)
   // Events that do a room's activities in several steps, as a child does: a thing carried to

@@ -209,6 +209,7 @@ int runProgram(int argc, char** argv) {
       m.events = static_cast<long>(a.monkey);
       m.seed = a.setup.seed >= 0 ? static_cast<uint64_t>(a.setup.seed) : 1;
       m.failureDir = a.failureDir;
+      if (!a.setup.ads.empty()) m.ads = a.setup.ads;
       m.limits.maxFrameSeconds = static_cast<double>(a.maxFrameMs) / 1000.0;
       m.limits.maxLoadSeconds = static_cast<double>(a.maxLoadMs) / 1000.0;
       if (a.allScenes) {

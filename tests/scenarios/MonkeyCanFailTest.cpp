@@ -468,6 +468,7 @@ TEST_P(MonkeyCanFailTest, ReportsTheBrokenRule) {
   ASSERT_TRUE(r.failed) << c.fault << " broke nothing the monkey saw in " << r.events << " events";
   EXPECT_NE(r.failure.find(c.rule), std::string::npos) << r.failure;
   EXPECT_TRUE(fs::exists(r.replayPath));
+  EXPECT_NE(r.failure.find("--ads none"), std::string::npos) << "the replay command plays with the run's adverts: " << r.failure;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, MonkeyCanFailTest, ::testing::ValuesIn(kCases),
