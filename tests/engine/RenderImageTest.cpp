@@ -20,6 +20,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/engine/TestPictures.h"
 
 using namespace bm;
 
@@ -62,14 +63,8 @@ class RenderImageTest : public ::testing::Test {
     px.fill(left);
     px.fillRect(10, 0, 10, 20, right);
     // The test's own name in the file: ctest runs the tests of this file side by side.
-    const std::string path = dir + "/render_test_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                             "_" + name + ".png";
-    std::string error;
-    EXPECT_TRUE(saveImagePng(path, px, error)) << error;
-    auto s = std::make_shared<SpriteAsset>();
-    s->name = name;
-    s->file = path;
-    s->width = s->height = 20;
+    auto s = testpictures::pictureFile(
+        dir + "/render_test_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name + ".png", name, px);
     s->pixelsPerUnit = 20;
     return s;
   }

@@ -16,6 +16,18 @@
 
 namespace bm::testpictures {
 
+// The pixels written to `path` as a PNG, and the picture asset that reads them.
+inline std::shared_ptr<SpriteAsset> pictureFile(const std::string& path, const std::string& name, const ImagePixels& px) {
+  std::string error;
+  EXPECT_TRUE(saveImagePng(path, px, error)) << error;
+  auto s = std::make_shared<SpriteAsset>();
+  s->name = name;
+  s->file = path;
+  s->width = px.width;
+  s->height = px.height;
+  return s;
+}
+
 // A 20 x 20 px picture of colour `c` whose `seeThroughColumns` left columns are clear. The
 // file's name carries the process (ctest runs a file's tests side by side) and `tag`.
 inline std::shared_ptr<SpriteAsset> solidPicture(const std::string& tag, const std::string& name, Color c,
@@ -24,15 +36,7 @@ inline std::shared_ptr<SpriteAsset> solidPicture(const std::string& tag, const s
   px.width = px.height = 20;
   px.fillRect(0, 0, 20, 20, c);
   if (seeThroughColumns > 0) px.fillRect(0, 0, seeThroughColumns, 20, Color{c.r, c.g, c.b, 0});
-  const std::string path =
-      testing::TempDir() + "/" + tag + "_" + std::to_string(::getpid()) + "_" + name + ".png";
-  std::string error;
-  EXPECT_TRUE(saveImagePng(path, px, error)) << error;
-  auto s = std::make_shared<SpriteAsset>();
-  s->name = name;
-  s->file = path;
-  s->width = s->height = 20;
-  return s;
+  return pictureFile(testing::TempDir() + "/" + tag + "_" + std::to_string(::getpid()) + "_" + name + ".png", name, px);
 }
 
 // A picture drawn at `at`, scaled, at sorting order `order`, on an object of its own.
